@@ -1,0 +1,140 @@
+#include "app/application.h"
+
+#include "app/identity.h"
+#include "app/startupsettings.h"
+#include "app/windows.h"
+#include "commands/overlaycommands.h"
+#include "platform/datafolder.h"
+#include "store/pagecontext.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLoggingCategory>
+#include <QQmlEngine>
+#include <QQuickView>
+#include <QSystemTrayIcon>
+
+Q_LOGGING_CATEGORY(lcHost, "mirvo.host")
+
+namespace mirvo::host {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// Nothing keeps an unmanaged window above windows mapped after it: raise it now and then.
+constexpr int overlayRaiseIntervalMs = 2000;
+} // namespace
+
+Application::Application(QObject* parent)
+    : QObject(parent)
+{
+}
+
+Application::~Application()
+{
+    // Windows go before their engines.
+    m_main.view.reset();
+    m_overlay.view.reset();
+}
+
+Application::Page Application::createPage(const QString& label, const QUrl& url, bool overlay)
+{
+    Page page;
+    page.engine = std::make_unique<QQmlEngine>();
+    page.engine->addImportPath(u"qrc:/"_s);
+    auto* context = new store::PageContext(
+        label, m_database, m_bus,
+        [this](QString name, Json args) { return m_commands.invoke(std::move(name), std::move(args)); },
+        page.engine.get());
+    context->attachTo(*page.engine);
+    page.view.reset(overlay ? createOverlayWindow(*page.engine, url) : createMainWindow(*page.engine, url));
+    for (const QQmlError& error : page.view->errors())
+        qCWarning(lcHost).noquote() << label << "page:" << error.toString();
+    return page;
+}
+
+std::expected<void, QString> Application::start(const PageUrls& pages)
+{
+    QString folder = platform::ensureDataFolder();
+    if (folder.isEmpty())
+        folder = platform::dataFolder(); // the open then fails and the main page says why
+    const QString databasePath = QDir(folder).filePath(QString::fromLatin1(platform::storeFileName));
+    m_database.open(databasePath);
+
+    addWindowCommands(m_commands, m_windows);
+
+    m_main = createPage(u"main"_s, pages.main, false);
+    m_overlay = createPage(u"overlay"_s, pages.overlay, true);
+    m_windows.main = m_main.view.get();
+    m_windows.overlay = m_overlay.view.get();
+    m_main.view->installEventFilter(this);
+
+    if (!m_tray.create(QApplication::windowIcon(), QString::fromUtf8(windowTitle)))
+        return std::unexpected(u"cannot create the tray icon: the application has no window icon"_s);
+    connect(&m_tray, &Tray::showRequested, this, &Application::showMain);
+    connect(&m_tray, &Tray::toggleOverlayRequested, this, &Application::toggleOverlay);
+    connect(&m_tray, &Tray::quitRequested, this, [] { QCoreApplication::exit(0); });
+
+    placeOverlayAtStart(databasePath);
+
+    // Some desktops have no tray at all: never leave the user without a window.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        qCInfo(lcHost) << "no system tray: showing the main window";
+        showMain();
+    }
+
+    m_overlayKeeper.setInterval(overlayRaiseIntervalMs);
+    connect(&m_overlayKeeper, &QTimer::timeout, this, [this] {
+        if (m_windows.overlay && m_windows.overlay->isVisible())
+            m_windows.overlay->raise();
+    });
+    m_overlayKeeper.start();
+    return {};
+}
+
+void Application::placeOverlayAtStart(const QString& databasePath)
+{
+    QWindow* overlay = m_windows.overlay;
+    if (!overlay)
+        return;
+    const OverlayStartSettings settings = overlayStartSettings(readOverlaySettingRows(databasePath));
+    overlay->setFlag(Qt::WindowTransparentForInput, true);
+    overlay->resize(qRound(settings.width), qRound(settings.height));
+    placeOnPrimaryMonitor(*overlay, settings.position, QSizeF(settings.width, settings.height));
+}
+
+void Application::showMain()
+{
+    if (QWindow* main = m_windows.main) {
+        main->show();
+        main->raise();
+        main->requestActivate();
+    }
+}
+
+void Application::toggleOverlay()
+{
+    QWindow* overlay = m_windows.overlay;
+    if (!overlay)
+        return;
+    if (overlay->isVisible())
+        overlay->hide();
+    else
+        showOverlayWindow(*overlay);
+}
+
+bool Application::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_windows.main && event->type() == QEvent::Close) {
+        if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+            QCoreApplication::exit(0); // no tray to come back from
+            return false;
+        }
+        event->ignore();
+        m_windows.main->hide();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace mirvo::host

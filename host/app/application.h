@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/tray.h"
+#include "commands/commandbridge.h"
+#include "commands/windowset.h"
+#include "store/databasebridge.h"
+#include "store/eventbus.h"
+
+#include <QObject>
+#include <QTimer>
+#include <QUrl>
+
+#include <expected>
+#include <memory>
+
+class QQmlEngine;
+class QQuickView;
+
+namespace mirvo::store {
+class PageContext;
+}
+
+namespace mirvo::host {
+
+struct PageUrls
+{
+    QUrl main;
+    QUrl overlay;
+};
+
+// The host shell: store bridge, command table, both windows, tray, window events.
+class Application : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Application(QObject* parent = nullptr);
+    ~Application() override;
+
+    // Runs the start-up sequence. An error means start-up is abandoned.
+    [[nodiscard]] std::expected<void, QString> start(const PageUrls& pages);
+
+    [[nodiscard]] CommandBridge& commands() { return m_commands; }
+    [[nodiscard]] const WindowSet& windows() const { return m_windows; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Page
+    {
+        std::unique_ptr<QQmlEngine> engine;
+        std::unique_ptr<QQuickView> view;
+    };
+
+    Page createPage(const QString& label, const QUrl& url, bool overlay);
+    void placeOverlayAtStart(const QString& databasePath);
+    void showMain();
+    void toggleOverlay();
+
+    store::DatabaseBridge m_database;
+    store::EventBus m_bus;
+    CommandBridge m_commands;
+    WindowSet m_windows;
+    Page m_main;
+    Page m_overlay;
+    Tray m_tray;
+    QTimer m_overlayKeeper;
+};
+
+} // namespace mirvo::host

@@ -1,0 +1,40 @@
+#include "app/application.h"
+#include "app/identity.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QIcon>
+#include <QLoggingCategory>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <buildsettings.h>
+
+Q_IMPORT_QML_PLUGIN(Mirvo_UiPlugin)
+
+Q_LOGGING_CATEGORY(lcStartup, "mirvo.startup", QtWarningMsg)
+
+int main(int argc, char* argv[])
+{
+    // The software scene graph: far less memory and a faster start than GL on a software
+    // rasteriser, with transparency intact. QT_QUICK_BACKEND still overrides it.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(mirvo::host::productName));
+    QApplication::setApplicationVersion(QString::fromUtf8(mirvo::build::version));
+    QApplication::setDesktopFileName(QStringLiteral("com.mirvo.learn-english"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/mirvo.png")));
+
+    mirvo::host::Application mirvo;
+    const auto started = mirvo.start({QUrl(QStringLiteral("qrc:/Mirvo/Ui/IndexPage.qml")),
+                                      QUrl(QStringLiteral("qrc:/Mirvo/Ui/OverlayPage.qml"))});
+    if (!started) {
+        qCritical("Mirvo could not start: %s", qPrintable(started.error()));
+        return 1;
+    }
+    qCInfo(lcStartup).noquote() << "ready at" << QDateTime::currentMSecsSinceEpoch();
+    return app.exec();
+}

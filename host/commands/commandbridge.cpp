@@ -1,0 +1,75 @@
+#include "commands/commandbridge.h"
+
+namespace mirvo::host {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool hasType(const Json& value, ArgType type)
+{
+    switch (type) {
+    case ArgType::Number:
+        return value.is_number();
+    case ArgType::String:
+        return value.is_string();
+    case ArgType::Boolean:
+        return value.is_boolean();
+    }
+    return false;
+}
+
+QLatin1StringView typeName(ArgType type)
+{
+    switch (type) {
+    case ArgType::Number:
+        return QLatin1StringView("a number");
+    case ArgType::String:
+        return QLatin1StringView("a string");
+    case ArgType::Boolean:
+        return QLatin1StringView("a boolean");
+    }
+    return {};
+}
+
+} // namespace
+
+void CommandBridge::add(Command command)
+{
+    std::string name = command.name;
+    m_commands.insert_or_assign(std::move(name), std::move(command));
+}
+
+std::expected<void, QString> CommandBridge::checkArguments(const Command& command, const Json& args)
+{
+    const QString commandName = QString::fromStdString(command.name);
+    if (!args.is_object() && !args.is_null()) {
+        return std::unexpected(u"command "_s + commandName + u" expects an object of named arguments"_s);
+    }
+    for (const ArgSpec& spec : command.args) {
+        const QString argName = QString::fromStdString(spec.name);
+        if (args.is_null() || !args.contains(spec.name)) {
+            return std::unexpected(u"command "_s + commandName + u" is missing the argument "_s + argName);
+        }
+        if (!hasType(args.at(spec.name), spec.type)) {
+            return std::unexpected(u"command "_s + commandName + u": argument "_s + argName
+                                   + u" must be "_s + typeName(spec.type));
+        }
+    }
+    return {};
+}
+
+QCoro::Task<CommandResult> CommandBridge::invoke(QString name, Json args) const
+{
+    const auto found = m_commands.find(name.toStdString());
+    if (found == m_commands.end())
+        co_return std::unexpected(u"command "_s + name + u" not found"_s);
+    const Command& command = found->second;
+    if (auto checked = checkArguments(command, args); !checked)
+        co_return std::unexpected(checked.error());
+    if (args.is_null())
+        args = Json::object();
+    co_return co_await command.run(std::move(args));
+}
+
+} // namespace mirvo::host

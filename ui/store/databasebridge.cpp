@@ -1,0 +1,248 @@
+#include "store/databasebridge.h"
+
+#include <QCoroFuture>
+#include <QPromise>
+
+#include <sqlite3.h>
+
+namespace mirvo::store {
+
+namespace {
+
+QString sqliteError(sqlite3* db, int code)
+{
+    const char* text = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    return QString::fromUtf8(text) + QStringLiteral(" (code ") + QString::number(code) + u')';
+}
+
+// $1 is a named parameter: its index is the order of first appearance, so bind by name.
+int bindParameters(sqlite3_stmt* stmt, const QVariantList& params)
+{
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        const QByteArray name = "$" + QByteArray::number(i + 1);
+        const int index = sqlite3_bind_parameter_index(stmt, name.constData());
+        if (index == 0)
+            continue;
+        const QVariant& value = params.at(i);
+        int rc = SQLITE_OK;
+        switch (value.typeId()) {
+        case QMetaType::UnknownType:
+        case QMetaType::Nullptr:
+            rc = sqlite3_bind_null(stmt, index);
+            break;
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            rc = sqlite3_bind_int64(stmt, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt, index, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob64(stmt, index, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            if (value.isNull() && value.typeId() != QMetaType::QString) {
+                rc = sqlite3_bind_null(stmt, index);
+                break;
+            }
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text64(stmt, index, text.constData(), text.size(), SQLITE_TRANSIENT,
+                                     SQLITE_UTF8);
+        }
+        }
+        if (rc != SQLITE_OK)
+            return rc;
+    }
+    return SQLITE_OK;
+}
+
+QVariant columnValue(sqlite3_stmt* stmt, int column)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant::fromValue<qint64>(sqlite3_column_int64(stmt, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(stmt, column);
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                                 sqlite3_column_bytes(stmt, column));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
+                          sqlite3_column_bytes(stmt, column));
+    default:
+        return {};
+    }
+}
+
+struct Statement
+{
+    sqlite3_stmt* handle = nullptr;
+    ~Statement() { sqlite3_finalize(handle); }
+};
+
+} // namespace
+
+class DatabaseBridge::Worker : public QObject
+{
+public:
+    ~Worker() override { close(); }
+
+    std::expected<void, QString> open(const QString& path)
+    {
+        const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) {
+            m_openError = sqliteError(m_db, rc);
+            close();
+            return std::unexpected(m_openError);
+        }
+        sqlite3_extended_result_codes(m_db, 0);
+        sqlite3_busy_timeout(m_db, 5000);
+        // Reads the header now, so a file that is not a database fails here, untouched.
+        auto probe = run(QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, nullptr);
+        if (!probe) {
+            m_openError = probe.error();
+            close();
+            return std::unexpected(m_openError);
+        }
+        return {};
+    }
+
+    void close()
+    {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+
+    // Runs one statement; collects rows when `rows` is given.
+    std::expected<ExecResult, QString> run(const QString& sql, const QVariantList& params, Rows* rows)
+    {
+        if (!m_db)
+            return std::unexpected(m_openError.isEmpty() ? QStringLiteral("database is not open")
+                                                         : m_openError);
+        Statement stmt;
+        const QByteArray utf8 = sql.toUtf8();
+        int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt.handle, nullptr);
+        if (rc != SQLITE_OK)
+            return std::unexpected(sqliteError(m_db, rc));
+        if (!stmt.handle)
+            return ExecResult{};
+        rc = bindParameters(stmt.handle, params);
+        if (rc != SQLITE_OK)
+            return std::unexpected(sqliteError(m_db, rc));
+
+        std::shared_ptr<QStringList> columns;
+        const int columnCount = sqlite3_column_count(stmt.handle);
+        while ((rc = sqlite3_step(stmt.handle)) == SQLITE_ROW) {
+            if (!rows)
+                continue;
+            if (!columns) {
+                columns = std::make_shared<QStringList>();
+                for (int c = 0; c < columnCount; ++c)
+                    columns->append(QString::fromUtf8(sqlite3_column_name(stmt.handle, c)));
+            }
+            QVariantList values;
+            values.reserve(columnCount);
+            for (int c = 0; c < columnCount; ++c)
+                values.append(columnValue(stmt.handle, c));
+            rows->append(Row(columns, std::move(values)));
+        }
+        if (rc != SQLITE_DONE)
+            return std::unexpected(sqliteError(m_db, rc));
+        return ExecResult{sqlite3_changes64(m_db), sqlite3_last_insert_rowid(m_db)};
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    QString m_openError;
+};
+
+namespace {
+
+template<typename T, typename Job>
+QFuture<T> post(QObject* worker, Job job)
+{
+    auto promise = std::make_shared<QPromise<T>>();
+    QFuture<T> future = promise->future();
+    promise->start();
+    QMetaObject::invokeMethod(
+        worker,
+        [promise, job = std::move(job)]() mutable {
+            promise->addResult(job());
+            promise->finish();
+        },
+        Qt::QueuedConnection);
+    return future;
+}
+
+} // namespace
+
+DatabaseBridge::DatabaseBridge(QObject* parent)
+    : QObject(parent)
+    , m_worker(new Worker)
+{
+    m_thread.setObjectName(QStringLiteral("mirvo-db"));
+    m_worker->moveToThread(&m_thread);
+    m_thread.start();
+}
+
+DatabaseBridge::~DatabaseBridge()
+{
+    // Statements already queued still run; the connection closes after them.
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { delete worker; }, Qt::QueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void DatabaseBridge::open(const QString& path)
+{
+    m_path = path;
+    m_opened = post<std::expected<void, QString>>(m_worker, [worker = m_worker, path] {
+        return worker->open(path);
+    });
+}
+
+QCoro::Task<> DatabaseBridge::opened() const
+{
+    if (!m_opened.isValid())
+        throw DatabaseError(QStringLiteral("database is not open"));
+    const auto outcome = co_await m_opened;
+    if (!outcome)
+        throw DatabaseError(outcome.error());
+}
+
+QCoro::Task<ExecResult> DatabaseBridge::execute(QString sql, QVariantList params)
+{
+    const auto outcome = co_await post<std::expected<ExecResult, QString>>(
+        m_worker, [worker = m_worker, sql = std::move(sql), params = std::move(params)] {
+            return worker->run(sql, params, nullptr);
+        });
+    if (!outcome)
+        throw DatabaseError(outcome.error());
+    co_return *outcome;
+}
+
+QCoro::Task<Rows> DatabaseBridge::select(QString sql, QVariantList params)
+{
+    const auto outcome = co_await post<std::expected<Rows, QString>>(
+        m_worker, [worker = m_worker, sql = std::move(sql), params = std::move(params)]()
+                      -> std::expected<Rows, QString> {
+            Rows rows;
+            auto result = worker->run(sql, params, &rows);
+            if (!result)
+                return std::unexpected(result.error());
+            return rows;
+        });
+    if (!outcome)
+        throw DatabaseError(outcome.error());
+    co_return *outcome;
+}
+
+} // namespace mirvo::store

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "store/row.h"
+
+#include <QCoro/QCoroTask>
+#include <QFuture>
+#include <QObject>
+#include <QString>
+#include <QThread>
+#include <QVariantList>
+
+#include <expected>
+#include <stdexcept>
+
+namespace mirvo::store {
+
+class DatabaseError : public std::runtime_error
+{
+public:
+    explicit DatabaseError(const QString& message)
+        : std::runtime_error(message.toStdString())
+    {
+    }
+    [[nodiscard]] QString message() const { return QString::fromStdString(what()); }
+};
+
+struct ExecResult
+{
+    qint64 rowsAffected = 0;
+    qint64 lastInsertId = 0;
+};
+
+// The one SQLite connection of the process, owned by a worker thread. Statements run
+// there in arrival order, each committing on its own. Parameters are written $1, $2, ...
+// and bound from the list in order. Failures surface as DatabaseError when awaited.
+class DatabaseBridge : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DatabaseBridge(QObject* parent = nullptr);
+    ~DatabaseBridge() override;
+
+    // Starts opening (creating when missing) the file; statements queue behind the open.
+    void open(const QString& path);
+
+    // Completes when the open has finished; throws its failure.
+    QCoro::Task<> opened() const;
+    QCoro::Task<ExecResult> execute(QString sql, QVariantList params = {});
+    QCoro::Task<Rows> select(QString sql, QVariantList params = {});
+
+    [[nodiscard]] QString path() const { return m_path; }
+
+    class Worker;
+
+private:
+    QThread m_thread;
+    Worker* m_worker = nullptr;
+    QString m_path;
+    QFuture<std::expected<void, QString>> m_opened;
+};
+
+} // namespace mirvo::store
