@@ -18,6 +18,7 @@ using Json = nlohmann::ordered_json;
 class CommandResult
 {
 public:
+    CommandResult() = default;
     CommandResult(Json value)
         : m_value(std::move(value))
     {

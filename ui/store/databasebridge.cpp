@@ -166,8 +166,10 @@ private:
 
 namespace {
 
+// Lambdas that capture by move are built outside coroutines: GCC 12 mishandles
+// init-captures of coroutine parameters.
 template<typename T, typename Job>
-QFuture<T> post(QObject* worker, Job job)
+QFuture<T> postJob(QObject* worker, Job job)
 {
     auto promise = std::make_shared<QPromise<T>>();
     QFuture<T> future = promise->future();
@@ -204,7 +206,7 @@ DatabaseBridge::~DatabaseBridge()
 void DatabaseBridge::open(const QString& path)
 {
     m_path = path;
-    m_opened = post<std::expected<void, QString>>(m_worker, [worker = m_worker, path] {
+    m_opened = postJob<std::expected<void, QString>>(m_worker, [worker = m_worker, path] {
         return worker->open(path);
     });
 }
@@ -218,12 +220,17 @@ QCoro::Task<> DatabaseBridge::opened() const
         throw DatabaseError(outcome.error());
 }
 
+QFuture<std::expected<ExecResult, QString>> DatabaseBridge::post(QString sql, QVariantList params, Rows* rows)
+{
+    return postJob<std::expected<ExecResult, QString>>(
+        m_worker, [worker = m_worker, sql = std::move(sql), params = std::move(params), rows] {
+            return worker->run(sql, params, rows);
+        });
+}
+
 QCoro::Task<ExecResult> DatabaseBridge::execute(QString sql, QVariantList params)
 {
-    const auto outcome = co_await post<std::expected<ExecResult, QString>>(
-        m_worker, [worker = m_worker, sql = std::move(sql), params = std::move(params)] {
-            return worker->run(sql, params, nullptr);
-        });
+    const auto outcome = co_await post(std::move(sql), std::move(params), nullptr);
     if (!outcome)
         throw DatabaseError(outcome.error());
     co_return *outcome;
@@ -231,18 +238,12 @@ QCoro::Task<ExecResult> DatabaseBridge::execute(QString sql, QVariantList params
 
 QCoro::Task<Rows> DatabaseBridge::select(QString sql, QVariantList params)
 {
-    const auto outcome = co_await post<std::expected<Rows, QString>>(
-        m_worker, [worker = m_worker, sql = std::move(sql), params = std::move(params)]()
-                      -> std::expected<Rows, QString> {
-            Rows rows;
-            auto result = worker->run(sql, params, &rows);
-            if (!result)
-                return std::unexpected(result.error());
-            return rows;
-        });
+    // Filled on the worker; read here only after the statement has finished.
+    auto rows = std::make_shared<Rows>();
+    const auto outcome = co_await post(std::move(sql), std::move(params), rows.get());
     if (!outcome)
         throw DatabaseError(outcome.error());
-    co_return *outcome;
+    co_return std::move(*rows);
 }
 
 } // namespace mirvo::store

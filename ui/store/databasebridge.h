@@ -54,6 +54,8 @@ public:
     class Worker;
 
 private:
+    QFuture<std::expected<ExecResult, QString>> post(QString sql, QVariantList params, Rows* rows);
+
     QThread m_thread;
     Worker* m_worker = nullptr;
     QString m_path;

@@ -1,0 +1,372 @@
+#!/usr/bin/env python3
+"""Tests for ipa.py and validate.py:  python3 tools/content/test_content_tools.py
+
+The conversion tests feed ARPAbet directly and need no downloads; the few
+that read the real CMUdict are skipped when tools/content/.cache lacks it.
+"""
+
+import io
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+from contextlib import redirect_stderr, redirect_stdout
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import ipa        # noqa: E402
+import validate   # noqa: E402
+
+
+class ArpabetToIpa(unittest.TestCase):
+    CASES = [
+        # ARPAbet, dotted style, expected
+        ("AY1", False, "aɪ"),                                  # I
+        ("EH1 R P AO2 R T", False, "ˈɛrˌpɔːrt"),               # airport
+        ("AH0 G R IY1", False, "əˈɡriː"),                      # agree
+        ("IH2 N V EH1 S T M AH0 N T", False, "ɪnˈvɛstmənt"),   # investment
+        ("IH0 F EH1 M ER0 AH0 L", False, "ɪˈfɛmərəl"),         # ephemeral
+        ("AE1 N AH0 L AY2 Z", True, "ˈæn.əl.aɪz"),             # analyze, C1
+        ("AE1 N AH0 L AY2 Z", False, "ˈænəˌlaɪz"),
+        # a short vowel does not take the onset of the main-stress syllable
+        ("IH0 F EH1 M ER0 AH0 L", True, "ɪˈfɛm.ər.əl"),
+        ("IH2 N V EH1 S T M AH0 N T", True, "ɪnˈvɛst.mənt"),
+        # long vowel: plain longest onset, also dotted
+        ("M IY1 T IH0 NG", True, "ˈmiː.tɪŋ"),
+        ("EH1 K S T R AH0", True, "ˈɛk.strə"),
+        # two primary stresses: the later one becomes secondary
+        ("AW1 T S AY1 D", False, "ˈaʊtˌsaɪd"),
+        ("EH1 N JH AH0 N IH1 R", False, "ˈɛndʒəˌnɪr"),
+        # secondary right before the primary is dropped, further away kept
+        ("IH2 N F ER0 M EY1 SH AH0 N", False, "ˌɪnfərˈmeɪʃən"),
+        # medial s+nasal/l/f straddles a morpheme boundary, s+stop does not
+        ("S AE2 T IH0 S F AE1 K SH AH0 N", False, "ˌsætɪsˈfækʃən"),
+        ("K L AE1 S M EY2 T", False, "ˈklæsˌmeɪt"),
+        ("M IH0 S T EY1 K", False, "mɪˈsteɪk"),
+        # stressed and unstressed r-coloured vowel, no mark on one syllable
+        ("B ER1 D", False, "bɜːrd"),
+        ("W AO1 T ER0", False, "ˈwɔːtər"),
+        ("HH ER1 IY0", True, "ˈhɜːr.iː"),
+        # CMUdict habits cleaned up
+        ("ER0 AW1 N D", False, "əˈraʊnd"),                     # r opens
+        ("TH ER1 T IY2", False, "ˈθɜːrtiː"),                   # final IY2
+        ("HH IY1 R", False, "hɪr"),                            # IY before r
+        ("P UW1 R", False, "pʊr"),
+        ("HH IY1 R OW0", False, "ˈhiːroʊ"),                    # r + vowel
+        ("AE1 K CH AH0 W AH0 L", False, "ˈæktʃuːəl"),          # AH0 W
+        ("IH2 N T ER2 P R IH0 T EY1 SH AH0 N", False, "ɪnˌtɜːrprɪˈteɪʃən"),
+        ("TH ER2 T IY1 N", False, "θɜːrˈtiːn"),   # dropped mark, full vowel
+    ]
+
+    def test_table(self):
+        for arpa, dotted, want in self.CASES:
+            with self.subTest(arpa=arpa, dotted=dotted):
+                self.assertEqual(ipa.arpabet_to_ipa(arpa, dotted), want)
+
+    def test_every_output_symbol_passes_the_validator(self):
+        # Drift between the converter's table and the validator's inventory
+        # would let bad data through or reject good data.
+        for v in ipa.VOWELS:
+            for st in "012":
+                for c in ipa.CONSONANTS:
+                    other = ["AH0"] if st == "1" else ["EY1"]
+                    word = ipa.arpabet_to_ipa([c, v + st, c] + other + [c])
+                    with self.subTest(word=word):
+                        self.assertEqual(validate.check_ipa_word(word, False), [])
+
+
+class VariantAndVowelChoice(unittest.TestCase):
+    VARIANTS = [
+        # word, CMUdict variants, index of the one to use
+        ("credit", ["K R EH1 D AH0 T", "K R EH1 D IH0 T"], 1),
+        ("analysis", ["AH0 N AE1 L AH0 S AH0 S", "AH0 N AE1 L IH0 S IH0 S"], 1),
+        ("focus", ["F OW1 K AH0 S", "F OW1 K IH0 S"], 0),        # -us
+        ("capital", ["K AE1 P AH0 T AH0 L", "K AE1 P IH0 T AH0 L"], 1),
+        ("finance", ["F AH0 N AE1 N S", "F IH0 N AE1 N S"], 0),  # before n+V
+        ("record", ["R AH0 K AO1 R D", "R EH1 K ER0 D"], 0),
+        ("coffee", ["K AA1 F IY0", "K AO1 F IY0"], 1),
+        ("doctor", ["D AA1 K T ER0", "D AO1 K T ER0"], 0),
+    ]
+
+    def test_variant_table(self):
+        for word, variants, want in self.VARIANTS:
+            with self.subTest(word=word):
+                vs = [v.split() for v in variants]
+                self.assertIs(ipa.choose_variant(word, vs), vs[want])
+
+    VOWELS = [
+        # word, CMUdict, after the spelling-guided fixes
+        ("pocket", "P AA1 K AH0 T", "P AA1 K IH0 T"),
+        ("crisis", "K R AY1 S AH0 S", "K R AY1 S IH0 S"),
+        ("wanted", "W AO1 N T AH0 D", "W AO1 N T IH0 D"),
+        ("quiet", "K W AY1 AH0 T", "K W AY1 AH0 T"),
+        ("famous", "F EY1 M AH0 S", "F EY1 M AH0 S"),
+        ("remove", "R IY0 M UW1 V", "R IH0 M UW1 V"),
+        ("prepare", "P R IY0 P EH1 R", "P R IH0 P EH1 R"),
+        ("reaction", "R IY0 AE1 K SH AH0 N", "R IY0 AE1 K SH AH0 N"),
+    ]
+
+    def test_vowel_table(self):
+        for word, cmu, want in self.VOWELS:
+            with self.subTest(word=word):
+                self.assertEqual(ipa.house_vowels(word, cmu.split()), want.split())
+
+
+class EspeakNormalisation(unittest.TestCase):
+    CASES = [
+        # espeak-ng output, spelling, expected house IPA
+        ("ɐɡɹˈiː", "agree", "əˈɡriː"),
+        ("ˈɛɹpoːɹt", "airport", "ˈɛrpɔːrt"),
+        ("ɪfˈɛmɚɹəl", "ephemeral", "ɪˈfɛmərəl"),
+        ("hˈɜːɹi", "hurry", "ˈhɜːriː"),
+        ("bˈɜːd", "bird", "bɜːrd"),
+        ("bˈʌʔn̩", "button", "ˈbʌtən"),
+        ("lˈɪɾəl", "little", "ˈlɪtəl"),
+        ("lˈæɾɚ", "ladder", "ˈlædər"),
+        ("dɹˈæɡənflˌaɪ", "dragonfly", "ˈdræɡənˌflaɪ"),
+        ("kwˈɑːsɑ̃", "croissant", "ˈkwɑːsɑː"),
+        ("ˌɛmˈɛm", "mm", "ɛˈmɛm"),
+    ]
+
+    def test_table(self):
+        for raw, spelling, want in self.CASES:
+            with self.subTest(raw=raw):
+                got = ipa.arpabet_to_ipa(ipa.espeak_to_arpabet(raw, spelling))
+                self.assertEqual(got, want)
+
+    def test_unknown_symbol_is_an_error(self):
+        with self.assertRaises(ValueError):
+            ipa.espeak_to_arpabet("bˈʏt", "but")
+
+
+FAKE_CMU = {
+    "thank": [["TH", "AE1", "NG", "K"]],
+    "you": [["Y", "UW1"]],
+    "credit": [["K", "R", "EH1", "D", "AH0", "T"],
+               ["K", "R", "EH1", "D", "IH0", "T"]],
+    "focus": [["F", "OW1", "K", "AH0", "S"], ["F", "OW1", "K", "IH0", "S"]],
+    "card": [["K", "AA1", "R", "D"]],
+    "record": [["R", "AH0", "K", "AO1", "R", "D"], ["R", "EH1", "K", "ER0", "D"]],
+    "analyze": [["AE1", "N", "AH0", "L", "AY2", "Z"]],
+    "well": [["W", "EH1", "L"]],
+    "known": [["N", "OW1", "N"]],
+    "by": [["B", "AY1"]],
+    "the": [["DH", "AH0"], ["DH", "AH1"]],
+    "way": [["W", "EY1"]],
+}
+
+
+class TranscriberEntries(unittest.TestCase):
+    def setUp(self):
+        overrides = {
+            "record": ("variant", 2),
+            "by the way": ("ipa", "baɪ ðə ˈweɪ"),
+            "analyse": ("arpabet", "AE1 N AH0 L AY2 Z".split()),
+            "ephemeral": ("ipa", "ɪˈfɛm.ər.əl"),
+            "bathroom": ("ipa", "ˈbæθˌruːm"),
+        }
+        self.tr = ipa.Transcriber(FAKE_CMU, overrides, use_espeak=False)
+
+    CASES = [
+        # entry, dotted, expected, sources
+        ("thank you", False, "/θæŋk juː/", ["cmudict", "cmudict"]),
+        ("credit card", False, "/ˈkrɛdɪt kɑːrd/", ["cmudict", "cmudict"]),
+        ("credit card", True, "/ˈkrɛd.ɪt kɑːrd/", ["cmudict", "cmudict"]),
+        ("focus", False, "/ˈfoʊkəs/", ["cmudict"]),
+        ("Record", False, "/ˈrɛkərd/", ["cmudict-variant"]),
+        ("by the way", False, "/baɪ ðə ˈweɪ/", ["override"]),
+        ("analyse", True, "/ˈæn.əl.aɪz/", ["override"]),
+        ("ephemeral", False, "/ɪˈfɛmərəl/", ["override"]),
+        ("ephemeral", True, "/ɪˈfɛm.ər.əl/", ["override"]),
+        ("bathroom", False, "/ˈbæθˌruːm/", ["override"]),
+        ("bathroom", True, "/ˈbæθ.ruːm/", ["override"]),    # main stress only
+        ("well-known", False, "/ˈwɛlˌnoʊn/", ["cmudict"]),
+    ]
+
+    def test_table(self):
+        for entry, dotted, want, sources in self.CASES:
+            with self.subTest(entry=entry, dotted=dotted):
+                self.assertEqual(self.tr.entry(entry, dotted), want)
+                self.assertEqual(self.tr.entry_sources(entry), sources)
+
+    def test_unknown_word_without_espeak_fails_loudly(self):
+        with self.assertRaises(KeyError):
+            self.tr.entry("dragonfly")
+
+    def test_override_file_forms(self):
+        d = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, d)
+        path = os.path.join(d, "o.tsv")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write("# comment\nrecord\t(2)   # noun\ncredit\tK R EH1 D IH0 T\n"
+                    "thank you\t/θæŋk juː/\n\n")
+        self.assertEqual(ipa.load_overrides(path), {
+            "record": ("variant", 2),
+            "credit": ("arpabet", ["K", "R", "EH1", "D", "IH0", "T"]),
+            "thank you": ("ipa", "θæŋk juː")})
+        for bad in ("credit\tK R EH D IH0 T\n", "credit K R EH1 D IH0 T\n",
+                    "credit\tQX1\n", "thank you\tTH AE1 NG K Y UW1\n"):
+            with self.subTest(bad=bad):
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(bad)
+                with self.assertRaises(ValueError):
+                    ipa.load_overrides(path)
+
+
+@unittest.skipUnless(os.path.exists(ipa.CMUDICT_JS), "CMUdict not fetched")
+class ReferenceTranscriptions(unittest.TestCase):
+    CASES = [
+        ("I", False, "/aɪ/"),
+        ("airport", False, "/ˈɛrˌpɔːrt/"),
+        ("agree", False, "/əˈɡriː/"),
+        ("investment", False, "/ɪnˈvɛstmənt/"),
+        ("analyze", True, "/ˈæn.əl.aɪz/"),
+        ("ephemeral", False, "/ɪˈfɛmərəl/"),
+        ("thank you", False, "/θæŋk juː/"),
+        ("credit", False, "/ˈkrɛdɪt/"),
+    ]
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tr = ipa.Transcriber(use_espeak=False)
+
+    def test_table(self):
+        for entry, dotted, want in self.CASES:
+            with self.subTest(entry=entry):
+                self.assertEqual(self.tr.entry(entry, dotted), want)
+
+
+# ------------------------------------------------------------------ validator
+
+def _fake_english(i):
+    """Distinct letter-only words: qaa, qab, ..."""
+    letters = "abcdefghijklmnopqrstuvwxyz"
+    return "q" + letters[i // 676 % 26] + letters[i // 26 % 26] + letters[i % 26]
+
+
+def write_fixture(directory):
+    """A valid set of six libraries; returns {level: list of row lists}."""
+    tables, k = {}, 0
+    for level, count, first in validate.LEVELS:
+        rows = [list(first)]
+        if level == "c1":
+            trs = ["/wɜːrd/", "/ˈbɛt.ər/", "/əˈbɛt.ər/", "/əˈbjuːs/"]
+        else:
+            trs = ["/wɜːrd/", "/ˈbɛtər/", "/əˈbɛtər/", "/ˈɛrˌpɔːrt/"]
+        for i in range(count - 1):
+            if i % 100 == 0:        # a phrase now and then
+                rows.append([_fake_english(k) + " up", "слово", "/wɜːrd ʌp/"])
+            else:
+                rows.append([_fake_english(k), "слово, речь (о чём-то); ответ",
+                             trs[i % 4]])
+            k += 1
+        tables[level] = rows
+    save(directory, tables)
+    return tables
+
+
+def save(directory, tables):
+    for level, rows in tables.items():
+        with open(os.path.join(directory, level + ".tsv"), "w",
+                  encoding="utf-8", newline="\n") as f:
+            f.write("en\tru\ttr\n")
+            f.write("".join("\t".join(r) + "\n" for r in rows))
+
+
+class Validator(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.dir)
+        self.tables = write_fixture(self.dir)
+
+    def test_clean_fixture_passes(self):
+        problems, stats = validate.validate(self.dir)
+        self.assertEqual(problems, [])
+        self.assertEqual((stats["entries"], stats["phrases"]), (4400, 44))
+
+    # (level, row index in body (0 = first entry), field or None to delete,
+    #  new value, expected "file:line: ..." prefix, expected words in message)
+    FAULTS = [
+        ("b1", 4, 0, "QAAB", "b1.tsv:6:", "repeats a1.tsv:4"),  # case-only dup
+        ("a2", 3, 1, "", "a2.tsv:5:", "empty ru"),
+        ("b2", 7, 1, "cлово", "b2.tsv:9:", "Latin letter c"),      # Latin c
+        ("c2", 9, 2, "wɜːrd/", "c2.tsv:11:", "start and end with '/'"),
+        ("c2", 500, None, None, "c2.tsv:1000:", "999 entries, expected 1000"),
+        ("a1", 2, 1, "їжа", "a1.tsv:4:", "Ukrainian letter ї"),
+        ("a1", 2, 1, "слово,, речь", "a1.tsv:4:", "doubled separator"),
+        ("a1", 2, 1, "слово;", "a1.tsv:4:", "trailing separator"),
+        ("a1", 2, 1, "слово,речь", "a1.tsv:4:", "joined by ', ' or '; '"),
+        ("a1", 2, 1, "слово — речь", "a1.tsv:4:", "not allowed"),
+        ("a1", 2, 1, "слово (речь", "a1.tsv:4:", "unbalanced parentheses"),
+        ("a1", 2, 1, "с" * 54, "a1.tsv:4:", "longer than 53"),
+        ("a1", 2, 0, "q" * 25, "a1.tsv:4:", "longer than 24"),
+        ("a1", 2, 0, "ice  cream", "a1.tsv:4:", "double blanks"),
+        ("a1", 2, 0, "naïve2", "a1.tsv:4:", "characters '2'"),
+        ("b1", 2, 2, "/ˈbɛt.ər/", "b1.tsv:4:", "syllable dot"),
+        ("c1", 2, 2, "/ˈbɛtər/", "c1.tsv:4:", "but 0 marked syllable boundaries"),
+        ("c1", 2, 2, "/ˈæn.əlaɪz/", "c1.tsv:4:", "but 1 marked syllable boundaries"),
+        ("b1", 2, 2, "/wɜːrdˈ/", "b1.tsv:4:", "not before a syllable"),
+        ("b1", 2, 2, "/ˈwɜːrd/", "b1.tsv:4:", "one-syllable"),
+        ("b1", 2, 2, "/ˈbɛˈtər/", "b1.tsv:4:", "2 primary stresses"),
+        ("b1", 2, 2, "/ˈbɛɾər/", "b1.tsv:4:", "not in the house IPA set"),
+        ("b1", 2, 2, "/wɜːd/", "b1.tsv:4:", "ɜː without r"),
+        ("b1", 2, 2, "/wɜːrd wɜːrd/", "b1.tsv:4:", "2 words, English has 1"),
+        ("a2", 0, 1, "аэропорты", "a2.tsv:2:", "first entry must be"),
+    ]
+
+    def test_planted_faults_are_reported_on_their_line(self):
+        for level, idx, field, value, where, words in self.FAULTS:
+            with self.subTest(where=where, words=words):
+                tables = {lv: [list(r) for r in rows]
+                          for lv, rows in self.tables.items()}
+                if field is None:
+                    del tables[level][idx]
+                else:
+                    tables[level][idx][field] = value
+                save(self.dir, tables)
+                problems, _ = validate.validate(self.dir)
+                hits = [p for p in problems if p.startswith(where) and words in p]
+                self.assertTrue(hits, "%s %r not in %r" % (where, words, problems))
+                others = [p for p in problems if not p.startswith(where)]
+                self.assertEqual(others, [])
+
+    def test_header_bom_crlf_and_missing_file(self):
+        path = os.path.join(self.dir, "b2.tsv")
+        with open(path, "rb") as f:
+            data = f.read()
+        cases = [
+            (data.replace(b"en\tru\ttr", b"en\tru\tipa", 1), "b2.tsv:1:", "header"),
+            (b"\xef\xbb\xbf" + data, "b2.tsv:1:", "byte order mark"),
+            (data.replace(b"\n", b"\r\n"), "b2.tsv:0:", "CR"),
+            (data + b"\xff", "b2.tsv:0:", "not UTF-8"),
+            (None, "b2.tsv:0:", "cannot read"),
+        ]
+        for content, where, words in cases:
+            with self.subTest(words=words):
+                if content is None:
+                    os.remove(path)
+                else:
+                    with open(path, "wb") as f:
+                        f.write(content)
+                problems, _ = validate.validate(self.dir)
+                self.assertTrue(any(p.startswith(where) and words in p
+                                    for p in problems), problems)
+                with open(path, "wb") as f:
+                    f.write(data)
+
+    def test_command_line_exit_status_and_summary(self):
+        out = io.StringIO()
+        with redirect_stdout(out):
+            self.assertEqual(validate.main(["--dir", self.dir]), 0)
+        self.assertIn("4400 entries", out.getvalue())
+        self.tables["a1"][3][1] = ""
+        save(self.dir, self.tables)
+        out = io.StringIO()
+        with redirect_stdout(out), redirect_stderr(io.StringIO()):
+            self.assertEqual(validate.main(["--dir", self.dir]), 1)
+        self.assertIn("a1.tsv:5: empty ru field", out.getvalue())
+
+
+if __name__ == "__main__":
+    unittest.main()
