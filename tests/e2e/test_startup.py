@@ -1,0 +1,191 @@
+"""The real mirvo binary on a throwaway desktop: windows, tray, overlay placement,
+click-through, closing and quitting."""
+
+import os
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from desktop import Desktop, wait_for  # noqa: E402
+
+BINARY = os.environ.get("MIRVO_BINARY", "build/mirvo")
+SHOTS = os.environ.get("MIRVO_E2E_SHOTS", tempfile.gettempdir())
+TITLE = "Mirvo - Learn English Words"
+
+
+class App:
+    """One run of the binary with its own HOME and store folder."""
+
+    def __init__(self, desktop, settings=None):
+        self.desktop = desktop
+        self.home = tempfile.mkdtemp(prefix="mirvo-home-")
+        self.store = os.path.join(self.home, ".config", "com.mirvo.learn-english")
+        if settings is not None:
+            os.makedirs(self.store)
+            with sqlite3.connect(os.path.join(self.store, "mirvo.db")) as db:
+                db.execute("CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)")
+                db.executemany("INSERT INTO settings VALUES (?, ?)", settings.items())
+        self.log = open(os.path.join(self.home, "mirvo.log"), "w+")
+        env = desktop.env(HOME=self.home)
+        env.pop("XDG_CONFIG_HOME", None)
+        self.proc = subprocess.Popen([BINARY], env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        self.tray = wait_for(self.find_tray, 15)
+        if not self.tray:
+            raise AssertionError("no tray icon appeared; log:\n" + self.read_log())
+
+    def read_log(self):
+        self.log.seek(0)
+        return self.log.read()
+
+    def own_windows(self):
+        return self.desktop.windows("--pid", str(self.proc.pid))
+
+    def find_tray(self):
+        for window in self.own_windows():
+            info = self.desktop.info(window)
+            if info and info["mapped"] and info["width"] <= 48 and info["height"] <= 48:
+                return window
+        return None
+
+    def overlay(self):
+        for window in self.own_windows():
+            info = self.desktop.info(window)
+            if info and info["override_redirect"] and info["width"] > 48:
+                return window
+        return None
+
+    def main_window(self, visible=True):
+        args = ["--onlyvisible"] if visible else []
+        found = [w for w in self.desktop.windows(*args, "--name", "^" + TITLE + "$")
+                 if w in self.own_windows()]
+        return found[0] if found else None
+
+    def tray_center(self):
+        info = self.desktop.info(self.tray)
+        return info["x"] + info["width"] // 2, info["y"] + info["height"] // 2
+
+    def click_tray(self, button):
+        x, y = self.tray_center()
+        self.desktop.run("xdotool", "mousemove", str(x), str(y), "click", str(button))
+
+    def menu(self, keys, shot=None):
+        """Opens the tray menu with a secondary click and picks an item by keyboard."""
+        before = set(self.own_windows())
+        self.click_tray(3)
+        popup = wait_for(lambda: [w for w in self.own_windows() if w not in before
+                                  and (self.desktop.info(w) or {}).get("mapped")], 5)
+        assert popup, "the tray menu did not open"
+        time.sleep(0.3)
+        if shot:
+            info = self.desktop.info(popup[0])
+            self.desktop.screenshot(shot, (info["x"] - 20, info["y"] - 20,
+                                           info["width"] + 40, info["height"] + 40))
+        self.desktop.run("xdotool", "key", *keys)
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait(5)
+        self.log.close()
+
+
+class StartupTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = Desktop().start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desktop.stop()
+
+    def start(self, settings=None):
+        app = App(self.desktop, settings)
+        self.addCleanup(app.stop)
+        return app
+
+    def test_first_start_tray_overlay_and_quit(self):
+        app = self.start()
+        d = self.desktop
+        self.assertIsNone(app.main_window(), "the main window stays hidden at start")
+        overlay = wait_for(app.overlay, 5)
+        self.assertTrue(overlay, "overlay window created")
+        self.assertFalse(d.info(overlay)["mapped"], "overlay hidden until something shows it")
+        self.assertTrue(os.path.exists(os.path.join(app.store, "mirvo.db")), "store file opened")
+
+        # A window of another program right under the overlay's corner, to take clicks.
+        probe_log = open(os.path.join(app.home, "probe.log"), "w+")
+        probe = subprocess.Popen(["xev", "-geometry", "500x400+1400+0", "-event", "button"],
+                                 env=d.env(), stdout=probe_log, stderr=subprocess.DEVNULL)
+        self.addCleanup(probe.kill)
+        self.assertTrue(wait_for(lambda: d.windows("--onlyvisible", "--name", "Event Tester"), 5))
+        time.sleep(0.5)
+
+        app.menu(["Down", "Down", "Return"], shot=os.path.join(SHOTS, "tray-menu.png"))
+        self.assertTrue(wait_for(lambda: d.info(overlay)["mapped"], 5), "Toggle Overlay shows it")
+        geometry = d.info(overlay)
+        self.assertEqual((geometry["x"], geometry["y"], geometry["width"], geometry["height"]),
+                         (1920 - 240 - 20, 20, 240, 120))
+        time.sleep(0.5)
+        d.screenshot(os.path.join(SHOTS, "overlay-top-right.png"), (1400, 0, 520, 300))
+
+        # Click-through: the click lands in the window beneath.
+        d.run("xdotool", "mousemove", "1780", "80", "click", "1")
+        self.assertTrue(wait_for(lambda: "ButtonPress" in open(probe_log.name).read(), 5),
+                        "a click on the overlay reaches the window below")
+
+        app.menu(["Down", "Down", "Return"])
+        self.assertTrue(wait_for(lambda: not d.info(overlay)["mapped"], 5), "Toggle Overlay hides it")
+
+        # Primary click: the main window appears with focus, no menu.
+        app.click_tray(1)
+        main = wait_for(app.main_window, 5)
+        self.assertTrue(main, "primary click shows the main window")
+        self.assertTrue(wait_for(lambda: d.run("xdotool", "getactivewindow", "getwindowname",
+                                               check=False) == TITLE, 5), "and focuses it")
+        time.sleep(0.5)
+        d.screenshot(os.path.join(SHOTS, "main-window.png"))
+
+        # Closing only hides it; the process and the tray stay.
+        d.run("wmctrl", "-c", TITLE)
+        self.assertTrue(wait_for(lambda: app.main_window() is None, 5), "close hides the main window")
+        time.sleep(0.5)
+        self.assertIsNone(app.proc.poll(), "still running after close")
+        self.assertTrue(app.find_tray(), "tray icon still there")
+
+        # "Open Mirvo" brings it back.
+        app.menu(["Down", "Return"])
+        self.assertTrue(wait_for(app.main_window, 5), "Open Mirvo shows the main window")
+
+        # "Quit" (the last item) ends the process with exit code 0.
+        app.menu(["Up", "Return"])
+        self.assertEqual(app.proc.wait(10), 0)
+
+    def test_stored_overlay_size_and_position(self):
+        app = self.start({"overlay_width": "300", "overlay_height": "150",
+                          "overlay_position": "bottom-left", "overlay_enabled": "false"})
+        overlay = wait_for(app.overlay, 5)
+        app.menu(["Down", "Down", "Return"])
+        d = self.desktop
+        self.assertTrue(wait_for(lambda: d.info(overlay)["mapped"], 5),
+                        "the tray shows the overlay whatever overlay_enabled says")
+        geometry = d.info(overlay)
+        self.assertEqual((geometry["x"], geometry["y"], geometry["width"], geometry["height"]),
+                         (20, 1080 - 150 - 60, 300, 150))
+
+    def test_bad_stored_values_fall_back(self):
+        app = self.start({"overlay_width": "", "overlay_height": "90", "overlay_position": "Top-Left"})
+        overlay = wait_for(app.overlay, 5)
+        app.menu(["Down", "Down", "Return"])
+        d = self.desktop
+        self.assertTrue(wait_for(lambda: d.info(overlay)["mapped"], 5))
+        geometry = d.info(overlay)
+        self.assertEqual((geometry["x"], geometry["y"], geometry["width"], geometry["height"]),
+                         (1920 - 240 - 20, 20, 240, 90))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

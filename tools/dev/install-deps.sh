@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what Mirvo needs to build, run and test on Debian 12. Run as root.
+set -euo pipefail
+
+packages=(
+    # build
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-declarative-dev qt6-multimedia-dev qt6-svg-dev libxcb-keysyms1-dev
+    libsqlite3-dev qcoro-qt6-dev nlohmann-json3-dev libsodium-dev
+    # run
+    qml6-module-qtqml qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtqml-workerscript
+    qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
+    qml6-module-qtmultimedia gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+    # test
+    python3 qml6-module-qttest xvfb x11-utils xdotool wmctrl imagemagick icewm xcompmgr
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
