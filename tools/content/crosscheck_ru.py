@@ -36,8 +36,8 @@ SUMMARY = os.path.normpath(os.path.join(HERE, "..", "..", "ui", "data",
 DICTS = [
     # package, dictd base name, description, licence
     ("mueller7-dict", "mueller7",
-     "V. K. Mueller, English-Russian Dictionary, 7th edition "
-     "(electronic version by S. Starostin, E. S. Cymbalyuk)", "GPL-2+"),
+     "V. K. Mueller, English-Russian Dictionary, 7th edition,\n"
+     "    electronic version by S. Starostin and E. S. Cymbalyuk", "GPL-2+"),
     ("dict-freedict-eng-rus", "freedict-eng-rus",
      "FreeDict English-Russian", "GPL-2+"),
 ]
@@ -77,9 +77,9 @@ class Dictd:
 
 # ------------------------------------------------------------ normalising
 CYR = "а-яё"
-WORD_RE = re.compile(r"[%s]+(?:-[%s]+)*\.?|[a-z']+" % (CYR, CYR))
+WORD_RE = re.compile(r"[%s]+(?:-[%s]+)*\.?|[a-z']+|;" % (CYR, CYR))
 PLACEHOLDER_RE = re.compile(r"^(?:кто|кого|кому|кем|ком|что|чего|чему|чем|"
-                            r"чем|чей|чья|чье|чьи|чьего|чьему|какой|где|куда)"
+                            r"чей|чья|чье|чьи|чьего|чьему|какой|где|куда)"
                             r"-(?:л\.?|либо)$")
 # Russian inflection endings, longest first (a rough stemmer: two words
 # match when they share a stem of at least four letters)
@@ -118,15 +118,17 @@ def token_forms(w):
 
 
 def tokens(text):
-    """Normalised tokens of a text; Latin words become None (a barrier, so
-    a multi-word sense can't match across English text)."""
+    """Normalised Russian tokens of a text.  Latin words are skipped, so that
+    "зависеть (on, upon от)" still reads as "зависеть от"; a semicolon
+    becomes None, a barrier a multi-word sense can't match across."""
     out = []
     for m in WORD_RE.finditer(norm_ru(text)):
         t = m.group(0).rstrip(".")
-        if not t:
-            continue
-        if "a" <= t[0] <= "z" or t[0] == "'":
+        if t == ";":
             out.append(None)
+            continue
+        if not t or "a" <= t[0] <= "z" or t[0] == "'":
+            continue
         elif PLACEHOLDER_RE.match(t) or PLACEHOLDER_RE.match(t + "."):
             continue
         else:
@@ -193,7 +195,8 @@ def spelling_variants(w):
     out = [w]
     subs = [("yze", "yse"), ("ize", "ise"), ("ization", "isation"),
             ("or", "our"), ("er", "re"), ("eled", "elled"), ("eling", "elling"),
-            ("og", "ogue"), ("ense", "ence"), ("gray", "grey")]
+            ("og", "ogue"), ("ense", "ence"), ("gray", "grey"), ("ll", "l"),
+            ("sk", "sc"), ("program", "programme")]
     for a, b in subs:
         if a in w:
             out.append(w.replace(a, b))
@@ -227,6 +230,15 @@ class Lookup:
                 texts += d.articles(v)
             if texts:
                 break
+        if not texts and follow and w.endswith("ly") and len(w) > 5:
+            # an adverb the references lack: its adjective (the stem match
+            # then links "очевидно" with "очевидный")
+            for a in (w[:-2], w[:-3] + "y", w[:-4] if w.endswith("ally")
+                      else None, w[:-1] + "e" if w.endswith("bly") else None):
+                if a:
+                    texts += self.word(a, follow=False)
+                if texts:
+                    break
         if follow:
             for t in list(texts):
                 body = t.split("\n", 1)[-1]
@@ -353,27 +365,24 @@ def write_summary(path, stats, review, unreviewed):
         "taken from them):",
     ]
     for pkg, _, desc, lic in DICTS:
-        lines.append("  - Debian %s: %s; %s" % (pkg, desc, lic))
+        lines.append("  - Debian %s (%s): %s" % (pkg, lic, desc))
     lines += [
         "",
         "Method:",
-        "  - Our Russian is split into senses at \", \" and \"; \"; notes in "
-        "brackets are dropped.",
-        "  - Both sides are lower-cased, ё is read as е; \"a/an/the/to\" are "
-        "dropped from the English.",
-        "  - The English headword is looked up in both references (American "
-        "and British spellings, one",
-        "    cross-reference such as \"= colour\" followed); a phrase is "
-        "looked up whole, then inside",
-        "    the articles of its words (where phrasal verbs and idioms are "
-        "filed), then under its head word.",
-        "  - A sense matches the reference's Russian word by word: equal, "
-        "equal without -ся/-сь, or",
-        "    with the same stem of at least four letters (inflections).",
-        "  - An entry is attested when any of its senses matches. An "
-        "unattested entry is not wrong, only",
-        "    worth a second look: every one was reviewed by hand "
-        "(tools/content/ru-review.tsv).",
+        "  - Our Russian is split into senses at \", \" and \"; \", notes in "
+        "brackets dropped; lower case,",
+        "    ё read as е.",
+        "  - The English headword, without a/an/the/to, is looked up in both "
+        "references, in American and",
+        "    British spelling, following one cross-reference (\"= colour\"). "
+        "A phrase is looked up whole,",
+        "    then inside its words' articles (where idioms are filed), then "
+        "under its head word.",
+        "  - A sense matches word by word: equal, equal without -ся/-сь, or "
+        "sharing a stem of 4+ letters.",
+        "  - Attested: any sense matches. Unattested is not wrong, only worth "
+        "a second look; every such",
+        "    entry was reviewed by hand (tools/content/ru-review.tsv).",
         "",
         "level  entries  attested  share",
     ]
@@ -386,11 +395,11 @@ def write_summary(path, stats, review, unreviewed):
     lines += [
         "",
         "Review of the unattested entries: %d reviewed, %d kept as they were "
-        "(right, worded" % (ok + fixed, ok),
-        "differently or a sense the references lack), %d rewritten (wrong "
-        "sense or part of speech," % fixed,
-        "unnatural wording). Unattested entries now without a review: %d."
-        % unreviewed,
+        "(right, only" % (ok + fixed, ok),
+        "worded differently or a sense the references lack), %d rewritten "
+        "in our own words" % fixed,
+        "(ambiguous, vague or unnatural wording). Unattested entries now "
+        "without a review: %d." % unreviewed,
     ]
     with open(path, "w", encoding="utf-8", newline="\n") as f:
         f.write("\n".join(lines) + "\n")
