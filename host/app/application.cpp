@@ -4,6 +4,7 @@
 #include "app/startupsettings.h"
 #include "app/windows.h"
 #include "commands/overlaycommands.h"
+#include "commands/speakword.h"
 #include "platform/datafolder.h"
 #include "store/pagecontext.h"
 
@@ -13,6 +14,8 @@
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QSystemTrayIcon>
+
+#include <buildsettings.h>
 
 Q_LOGGING_CATEGORY(lcHost, "mirvo.host")
 
@@ -43,8 +46,10 @@ Application::Page Application::createPage(const QString& label, const QUrl& url,
     page.engine = std::make_unique<QQmlEngine>();
     page.engine->addImportPath(u"qrc:/"_s);
     auto* context = new store::PageContext(
-        label, m_database, m_bus,
-        [this](QString name, Json args) { return m_commands.invoke(std::move(name), std::move(args)); },
+        label, overlay ? store::PageContext::OpenMode::ReadOnly : store::PageContext::OpenMode::Initialise,
+        {m_database, m_bus,
+         [this](QString name, Json args) { return m_commands.invoke(std::move(name), std::move(args)); },
+         m_dataFolder},
         page.engine.get());
     context->attachTo(*page.engine);
     page.view.reset(overlay ? createOverlayWindow(*page.engine, url) : createMainWindow(*page.engine, url));
@@ -55,13 +60,14 @@ Application::Page Application::createPage(const QString& label, const QUrl& url,
 
 std::expected<void, QString> Application::start(const PageUrls& pages)
 {
-    QString folder = platform::ensureDataFolder();
-    if (folder.isEmpty())
-        folder = platform::dataFolder(); // the open then fails and the main page says why
-    const QString databasePath = QDir(folder).filePath(QString::fromLatin1(platform::storeFileName));
+    m_dataFolder = platform::ensureDataFolder();
+    if (m_dataFolder.isEmpty())
+        m_dataFolder = platform::dataFolder(); // the open then fails and the main page says why
+    const QString databasePath = QDir(m_dataFolder).filePath(QString::fromLatin1(platform::storeFileName));
     m_database.open(databasePath);
 
     addWindowCommands(m_commands, m_windows);
+    addSpeakCommand(m_commands, m_network, {QUrl(QString::fromLatin1(build::ttsOrigin))});
 
     m_main = createPage(u"main"_s, pages.main, false);
     m_overlay = createPage(u"overlay"_s, pages.overlay, true);

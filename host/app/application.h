@@ -6,6 +6,7 @@
 #include "store/databasebridge.h"
 #include "store/eventbus.h"
 
+#include <QNetworkAccessManager>
 #include <QObject>
 #include <QTimer>
 #include <QUrl>
@@ -58,9 +59,11 @@ private:
     void showMain();
     void toggleOverlay();
 
+    QString m_dataFolder;
     store::DatabaseBridge m_database;
     store::EventBus m_bus;
     CommandBridge m_commands;
+    QNetworkAccessManager m_network;
     WindowSet m_windows;
     Page m_main;
     Page m_overlay;

@@ -11,6 +11,7 @@
 #include <buildsettings.h>
 
 Q_IMPORT_QML_PLUGIN(Mirvo_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Mirvo_StorePlugin)
 
 Q_LOGGING_CATEGORY(lcStartup, "mirvo.startup", QtWarningMsg)
 

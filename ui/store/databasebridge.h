@@ -49,6 +49,21 @@ public:
     QCoro::Task<ExecResult> execute(QString sql, QVariantList params = {});
     QCoro::Task<Rows> select(QString sql, QVariantList params = {});
 
+    // The parameters as arguments: execute(sql, a, b) binds a to $1 and b to $2. Also the
+    // way to pass them inside a co_await: GCC 12 rejects braced lists there.
+    template<typename... Params>
+        requires(sizeof...(Params) > 0)
+    QCoro::Task<ExecResult> execute(QString sql, const Params&... params)
+    {
+        return execute(std::move(sql), QVariantList{QVariant::fromValue(params)...});
+    }
+    template<typename... Params>
+        requires(sizeof...(Params) > 0)
+    QCoro::Task<Rows> select(QString sql, const Params&... params)
+    {
+        return select(std::move(sql), QVariantList{QVariant::fromValue(params)...});
+    }
+
     [[nodiscard]] QString path() const { return m_path; }
 
     class Worker;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "commands/commandbridge.h"
+
+#include <QByteArray>
+#include <QUrl>
+
+class QNetworkAccessManager;
+
+namespace mirvo::host {
+
+// The word's UTF-8 bytes with A-Z a-z 0-9 - . _ ~ kept and every other byte as %XX
+// (upper-case hex).
+[[nodiscard]] QByteArray percentEncodeWord(const QString& word);
+
+// <origin>/translate_tts?ie=UTF-8&client=tw-ob&tl=en&q=<encoded word>
+[[nodiscard]] QUrl speechUrl(const QUrl& origin, const QString& word);
+
+struct SpeechEndpoint
+{
+    QUrl origin;
+    int timeoutMs = 15000; // a stalled endpoint gives up after this long without data
+};
+
+// speak_word: downloads the spoken word and answers the body as standard Base64.
+void addSpeakCommand(CommandBridge& bridge, QNetworkAccessManager& network, SpeechEndpoint endpoint);
+
+} // namespace mirvo::host

@@ -1,0 +1,131 @@
+#include "store/librarystore.h"
+
+namespace mirvo::store {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QVariantList toMaps(const Rows& rows)
+{
+    QVariantList list;
+    list.reserve(rows.size());
+    for (const Row& row : rows)
+        list.append(row.toMap());
+    return list;
+}
+
+} // namespace
+
+LibraryStore::LibraryStore(QObject* parent)
+    : PageBound(parent)
+{
+}
+
+LibraryStore::LibraryStore(PageContext& page, QObject* parent)
+    : PageBound(page, parent)
+{
+}
+
+void LibraryStore::start()
+{
+    loadInBackground(this);
+}
+
+QCoro::Task<> LibraryStore::refresh()
+{
+    const QPointer guard(this);
+    DatabaseBridge* db = co_await page().openDatabase();
+    const Rows rows = co_await db->select(u"SELECT * FROM libraries ORDER BY is_custom ASC, id ASC"_s);
+    if (!guard)
+        co_return;
+    m_libraries = toMaps(rows);
+    emit librariesChanged();
+    if (std::exchange(m_loading, false))
+        emit loadingChanged();
+}
+
+QCoro::Task<> LibraryStore::createLibrary(QString name)
+{
+    DatabaseBridge* db = co_await page().openDatabase();
+    co_await db->execute(u"INSERT INTO libraries (name, is_custom) VALUES ($1, 1)"_s, name);
+    co_await refresh();
+}
+
+QCoro::Task<> LibraryStore::deleteLibrary(qint64 id)
+{
+    DatabaseBridge* db = co_await page().openDatabase();
+    co_await db->execute(u"DELETE FROM libraries WHERE id = $1 AND is_custom = 1"_s, id);
+    co_await refresh();
+}
+
+WordStore::WordStore(QObject* parent)
+    : PageBound(parent)
+{
+}
+
+WordStore::WordStore(PageContext& page, std::optional<qint64> libraryId, QObject* parent)
+    : PageBound(page, parent)
+    , m_libraryId(libraryId)
+{
+}
+
+void WordStore::start()
+{
+    loadInBackground(this);
+}
+
+QVariant WordStore::libraryIdValue() const
+{
+    return m_libraryId ? QVariant::fromValue(*m_libraryId) : QVariant();
+}
+
+void WordStore::setLibraryIdValue(const QVariant& id)
+{
+    bool ok = false;
+    const qint64 value = id.toLongLong(&ok);
+    const std::optional<qint64> next = id.isValid() && !id.isNull() && ok ? std::optional(value) : std::nullopt;
+    if (next == m_libraryId)
+        return;
+    m_libraryId = next;
+    emit libraryIdChanged();
+    loadInBackground(this);
+}
+
+QCoro::Task<> WordStore::refresh()
+{
+    const QPointer guard(this);
+    const std::optional<qint64> libraryId = m_libraryId;
+    Rows rows;
+    if (libraryId) {
+        DatabaseBridge* db = co_await page().openDatabase();
+        rows = co_await db->select(u"SELECT * FROM words WHERE library_id = $1 ORDER BY id ASC"_s, *libraryId);
+    }
+    if (!guard || libraryId != m_libraryId)
+        co_return; // gone, or a newer library's load is on its way
+    m_words = toMaps(rows);
+    emit wordsChanged();
+    if (std::exchange(m_loading, false))
+        emit loadingChanged();
+}
+
+QCoro::Task<> WordStore::addWord(QString wordEn, QString wordRu, QString transcription)
+{
+    if (!m_libraryId)
+        co_return;
+    DatabaseBridge* db = co_await page().openDatabase();
+    const QVariant storedTranscription = transcription.isEmpty() ? QVariant() : QVariant(transcription);
+    co_await db->execute(
+        u"INSERT INTO words (library_id, word_en, word_ru, transcription) VALUES ($1, $2, $3, $4)"_s,
+        *m_libraryId, wordEn, wordRu, storedTranscription);
+    co_await refresh();
+}
+
+QCoro::Task<> WordStore::deleteWord(qint64 id)
+{
+    DatabaseBridge* db = co_await page().openDatabase();
+    co_await db->execute(u"DELETE FROM words WHERE id = $1"_s, id);
+    co_await refresh();
+}
+
+} // namespace mirvo::store

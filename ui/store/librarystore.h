@@ -1,0 +1,85 @@
+#pragma once
+
+#include "store/pagebound.h"
+
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace mirvo::store {
+
+// The library list: built-in libraries first, then custom ones, each by id.
+class LibraryStore : public PageBound
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariantList libraries READ libraries NOTIFY librariesChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+
+public:
+    explicit LibraryStore(QObject* parent = nullptr);
+    explicit LibraryStore(PageContext& page, QObject* parent = nullptr);
+
+    [[nodiscard]] const QVariantList& libraries() const { return m_libraries; }
+    [[nodiscard]] bool loading() const { return m_loading; }
+
+    QCoro::Task<> refresh();
+    QCoro::Task<> createLibrary(QString name);
+    // Only custom libraries are ever deleted; their words and progress go with them.
+    QCoro::Task<> deleteLibrary(qint64 id);
+
+signals:
+    void librariesChanged();
+    void loadingChanged();
+
+protected:
+    void start() override;
+
+private:
+    QVariantList m_libraries;
+    bool m_loading = true;
+};
+
+// The words of one library (or of none: then empty, not loading, and adding does nothing).
+class WordStore : public PageBound
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariant libraryId READ libraryIdValue WRITE setLibraryIdValue NOTIFY libraryIdChanged)
+    Q_PROPERTY(QVariantList words READ words NOTIFY wordsChanged)
+    Q_PROPERTY(int wordCount READ wordCount NOTIFY wordsChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+
+public:
+    explicit WordStore(QObject* parent = nullptr);
+    WordStore(PageContext& page, std::optional<qint64> libraryId, QObject* parent = nullptr);
+
+    [[nodiscard]] std::optional<qint64> libraryId() const { return m_libraryId; }
+    [[nodiscard]] const QVariantList& words() const { return m_words; }
+    [[nodiscard]] int wordCount() const { return int(m_words.size()); }
+    [[nodiscard]] bool loading() const { return m_loading; }
+
+    QCoro::Task<> refresh();
+    // An empty transcription is stored as NULL.
+    QCoro::Task<> addWord(QString wordEn, QString wordRu, QString transcription);
+    QCoro::Task<> deleteWord(qint64 id);
+
+signals:
+    void libraryIdChanged();
+    void wordsChanged();
+    void loadingChanged();
+
+protected:
+    void start() override;
+
+private:
+    QVariant libraryIdValue() const;
+    void setLibraryIdValue(const QVariant& id);
+
+    std::optional<qint64> m_libraryId;
+    QVariantList m_words;
+    bool m_loading = true;
+};
+
+} // namespace mirvo::store

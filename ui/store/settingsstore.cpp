@@ -1,0 +1,101 @@
+#include "store/settingsstore.h"
+
+#include "store/settingskeys.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcSettings, "mirvo.store.settings")
+
+namespace mirvo::store {
+
+using namespace Qt::StringLiterals;
+
+SettingsStore::SettingsStore(QObject* parent)
+    : PageBound(parent)
+{
+}
+
+SettingsStore::SettingsStore(PageContext& page, QObject* parent)
+    : PageBound(page, parent)
+{
+}
+
+void SettingsStore::start()
+{
+    loadInBackground(this);
+}
+
+QCoro::Task<> SettingsStore::refresh()
+{
+    PageContext& context = page();
+    if (!std::exchange(m_following, true))
+        connect(&context.bus(), &EventBus::delivered, this, &SettingsStore::follow);
+
+    const QPointer guard(this); // the object may go while a statement runs
+    DatabaseBridge* db = co_await context.openDatabase();
+    const Rows rows = co_await db->select(u"SELECT * FROM settings"_s);
+    if (!guard)
+        co_return;
+    QVariantMap map;
+    for (const Row& row : rows) {
+        const QString key = row[u"key"].toString();
+        QString value = row[u"value"].toString();
+        if (isSecretSetting(key)) {
+            const auto plain = context.secrets().unprotect(value);
+            if (!plain)
+                qCWarning(lcSettings).noquote() << "cannot read the protected value of" << key << '-' << plain.error();
+            value = plain.value_or(QString());
+        }
+        map.insert(key, value);
+    }
+    m_settings = std::move(map);
+    emit settingsChanged();
+    setLoading(false);
+}
+
+QString SettingsStore::getSetting(const QString& key, const QString& fallback) const
+{
+    const auto found = m_settings.constFind(key);
+    return found == m_settings.constEnd() ? fallback : found->toString();
+}
+
+QCoro::Task<> SettingsStore::setSetting(QString key, QString value)
+{
+    PageContext& context = page();
+    QString stored = value;
+    if (isSecretSetting(key)) {
+        const auto protectedValue = context.secrets().protect(value);
+        if (!protectedValue) // never fall back to storing it in clear
+            throw DatabaseError(u"cannot protect "_s + key + u": "_s + protectedValue.error());
+        stored = *protectedValue;
+    }
+    EventBus& bus = context.bus();
+    const QPointer guard(this);
+    DatabaseBridge* db = co_await context.openDatabase();
+    co_await db->execute(u"INSERT OR REPLACE INTO settings (key, value) VALUES ($1, $2)"_s, key, stored);
+    bus.publish(QString::fromLatin1(events::settingsChanged), {{u"key"_s, key}, {u"value"_s, value}});
+    if (!guard)
+        co_return;
+    m_settings.insert(key, value);
+    emit settingsChanged();
+}
+
+void SettingsStore::follow(const QString& name, const QVariantMap& payload)
+{
+    if (name != QLatin1StringView(events::settingsChanged))
+        return;
+    const QString key = payload.value(u"key"_s).toString();
+    const QVariant value = payload.value(u"value"_s);
+    if (m_settings.value(key) == value && m_settings.contains(key))
+        return;
+    m_settings.insert(key, value.toString());
+    emit settingsChanged();
+}
+
+void SettingsStore::setLoading(bool loading)
+{
+    if (std::exchange(m_loading, loading) != loading)
+        emit loadingChanged();
+}
+
+} // namespace mirvo::store
