@@ -222,6 +222,7 @@ QCoro::Task<> DatabaseBridge::opened() const
 
 QFuture<std::expected<ExecResult, QString>> DatabaseBridge::post(QString sql, QVariantList params, Rows* rows)
 {
+    ++m_statementCount;
     return postJob<std::expected<ExecResult, QString>>(
         m_worker, [worker = m_worker, sql = std::move(sql), params = std::move(params), rows] {
             return worker->run(sql, params, rows);

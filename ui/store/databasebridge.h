@@ -65,6 +65,8 @@ public:
     }
 
     [[nodiscard]] QString path() const { return m_path; }
+    // Statements handed to the worker so far (for tests and benchmarks).
+    [[nodiscard]] quint64 statementCount() const { return m_statementCount; }
 
     class Worker;
 
@@ -74,6 +76,7 @@ private:
     QThread m_thread;
     Worker* m_worker = nullptr;
     QString m_path;
+    quint64 m_statementCount = 0;
     QFuture<std::expected<void, QString>> m_opened;
 };
 

@@ -1,0 +1,75 @@
+#!/usr/bin/env python3
+"""Start-up benchmark: time from exec to the tray and both windows being ready, and the
+resident memory after start, over several runs, for the software and the GL scene graph.
+
+    python3 bench/startup.py [--binary build/mirvo] [--runs 7]
+
+Prints figures; it does not pass or fail."""
+
+import argparse
+import os
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
+from desktop import Desktop, wait_for  # noqa: E402
+
+
+def rss_mb(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024
+    return float("nan")
+
+
+def one_run(desktop, binary, backend):
+    home = tempfile.mkdtemp(prefix="mirvo-bench-")
+    env = desktop.env(HOME=home, QT_LOGGING_RULES="mirvo.startup.info=true")
+    env.pop("XDG_CONFIG_HOME", None)
+    if backend:
+        env["QT_QUICK_BACKEND"] = backend
+    log_path = os.path.join(home, "log")
+    with open(log_path, "w") as log:
+        started = time.time()
+        proc = subprocess.Popen([binary], env=env, stdout=log, stderr=subprocess.STDOUT)
+        ready = wait_for(lambda: re.search(r"ready at (\d+)", open(log_path).read()), 15, 0.01)
+        time.sleep(2.0)  # let both pages render their first frames
+        memory = rss_mb(proc.pid)
+        proc.terminate()
+        proc.wait(10)
+    if not ready:
+        return None, memory
+    return int(ready.group(1)) / 1000 - started, memory
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--binary", default="build/mirvo")
+    parser.add_argument("--runs", type=int, default=7)
+    args = parser.parse_args()
+    desktop = Desktop().start()
+    try:
+        print(f"{'scene graph':<12} {'runs':>4} {'start median':>13} {'start min':>10} {'RSS median':>11}")
+        for label, backend in (("software", None), ("GL (rhi)", "rhi")):
+            times, memory = [], []
+            for _ in range(args.runs):
+                seconds, rss = one_run(desktop, args.binary, backend)
+                if seconds is not None:
+                    times.append(seconds)
+                memory.append(rss)
+            if times:
+                print(f"{label:<12} {len(times):>4} {statistics.median(times) * 1000:>10.0f} ms"
+                      f" {min(times) * 1000:>7.0f} ms {statistics.median(memory):>8.1f} MB")
+            else:
+                print(f"{label:<12} did not start")
+    finally:
+        desktop.stop()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,275 @@
+#include "storetesting.h"
+
+#include "store/builtindata.h"
+#include "store/librarystore.h"
+#include "store/schema.h"
+#include "store/settingskeys.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace mirvo::store;
+using mirvo::testing::StoreFixture;
+using mirvo::testing::failureOf;
+using mirvo::testing::wait;
+
+class TestSchema : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void newFileIsCreatedAndSeeded()
+    {
+        QTemporaryDir dir;
+        StoreFixture store(dir.path());
+        DatabaseBridge& db = store.open();
+
+        const Rows libraries = wait(db.select(u"SELECT * FROM libraries ORDER BY id"_s));
+        QStringList seen;
+        for (const Row& row : libraries)
+            seen << row[u"id"].toString() + u' ' + row[u"level"].toString() + u' ' + row[u"name"].toString() + u' '
+                        + row[u"is_custom"].toString();
+        QCOMPARE(seen, QStringList({u"1 A1 A1: Beginner 0"_s, u"2 A2 A2: Elementary 0"_s,
+                                    u"3 B1 B1: Intermediate 0"_s, u"4 B2 B2: Upper Intermediate 0"_s,
+                                    u"5 C1 C1: Advanced 0"_s, u"6 C2 C2: Proficiency 0"_s}));
+
+        QCOMPARE(store.count(u"SELECT COUNT(*) FROM words"_s), 4400);
+        const Rows counts = wait(db.select(u"SELECT library_id, COUNT(*) AS n FROM words GROUP BY library_id"_s));
+        QStringList perLibrary;
+        for (const Row& row : counts)
+            perLibrary << row[u"n"].toString();
+        QCOMPARE(perLibrary, QStringList({u"500"_s, u"500"_s, u"700"_s, u"700"_s, u"1000"_s, u"1000"_s}));
+
+        const Rows firsts = wait(db.select(u"SELECT word_en, word_ru, transcription FROM words WHERE id IN "
+                                            "(SELECT MIN(id) FROM words GROUP BY library_id) ORDER BY id"_s));
+        QStringList first;
+        for (const Row& row : firsts)
+            first << QStringList{row[u"word_en"].toString(), row[u"word_ru"].toString(),
+                                 row[u"transcription"].toString()}.join(u'|');
+        QCOMPARE(first, QStringList({u"I|я|/aɪ/"_s, u"airport|аэропорт|/ˈɛrˌpɔːrt/"_s,
+                                     u"agree|соглашаться|/əˈɡriː/"_s, u"investment|инвестиция|/ɪnˈvɛstmənt/"_s,
+                                     u"analyze|анализировать|/ˈæn.əl.aɪz/"_s, u"ephemeral|эфемерный|/ɪˈfɛmərəl/"_s}));
+
+        QCOMPARE(store.count(u"SELECT COUNT(*) FROM settings"_s), 18);
+        QCOMPARE(wait(db.select(u"SELECT value FROM settings WHERE key = 'seed_version'"_s)).first()[u"value"],
+                 QVariant(u"6"_s));
+        for (const SettingDefault& entry : DEFAULT_SETTINGS) {
+            const Rows row = wait(db.select(u"SELECT value FROM settings WHERE key = $1"_s, QString::fromUtf16(entry.key)));
+            QCOMPARE(row.first()[u"value"].toString(), QString::fromUtf16(entry.value));
+        }
+        QCOMPARE(store.count(u"SELECT COUNT(*) FROM progress"_s), 0);
+        QCOMPARE(store.count(u"SELECT COUNT(*) FROM daily_activity"_s), 0);
+        QCOMPARE(store.count(u"PRAGMA foreign_keys"_s), 1);
+    }
+
+    void reopeningChangesNothing()
+    {
+        QTemporaryDir dir;
+        {
+            StoreFixture first(dir.path());
+            DatabaseBridge& db = first.open();
+            wait(db.execute(u"UPDATE settings SET value = 'glass' WHERE key = 'overlay_theme'"_s));
+            wait(db.execute(u"DELETE FROM settings WHERE key = 'overlay_radius'"_s)); // deleted by hand
+        }
+        StoreFixture second(dir.path());
+        DatabaseBridge& db = second.open();
+        QCOMPARE(second.count(u"SELECT MAX(id) FROM libraries"_s), 6);
+        QCOMPARE(second.count(u"SELECT MAX(id) FROM words"_s), 4400);
+        QCOMPARE(second.count(u"SELECT COUNT(*) FROM settings"_s), 18);
+        QCOMPARE(wait(db.select(u"SELECT value FROM settings WHERE key = 'overlay_theme'"_s)).first()[u"value"],
+                 QVariant(u"glass"_s));
+        QCOMPARE(wait(db.select(u"SELECT value FROM settings WHERE key = 'overlay_radius'"_s)).first()[u"value"],
+                 QVariant(u"14"_s)); // back with its default
+    }
+
+    void olderDataVersionIsReseededAroundCustomData()
+    {
+        QTemporaryDir dir;
+        {
+            StoreFixture first(dir.path());
+            DatabaseBridge& db = first.open();
+            const qint64 custom = wait(db.execute(u"INSERT INTO libraries (name, is_custom) VALUES ('Mine', 1)"_s))
+                                      .lastInsertId;
+            wait(db.execute(u"INSERT INTO words (library_id, word_en, word_ru) VALUES ($1, 'kite', 'воздушный змей')"_s,
+                            custom));
+            wait(db.execute(u"INSERT INTO progress (word_id, language, repetitions) SELECT id, 'de', 2 FROM words"
+                            " WHERE library_id = $1"_s,
+                            custom));
+            wait(db.execute(u"INSERT INTO progress (word_id, language, repetitions) SELECT id, 'ru', 3 FROM words"
+                            " WHERE library_id = 1"_s));
+            wait(db.execute(u"INSERT INTO daily_activity (date, words_reviewed) VALUES ('2026-01-02', 7)"_s));
+            wait(db.execute(u"UPDATE settings SET value = '5' WHERE key = 'seed_version'"_s));
+            wait(db.execute(u"UPDATE settings SET value = 'de' WHERE key = 'target_language'"_s));
+        }
+        StoreFixture second(dir.path());
+        DatabaseBridge& db = second.open();
+        const Rows custom = wait(db.select(u"SELECT l.id, l.name, w.word_en, p.language, p.repetitions FROM libraries l"
+                                            " JOIN words w ON w.library_id = l.id JOIN progress p ON p.word_id = w.id"
+                                            " WHERE l.is_custom = 1"_s));
+        QCOMPARE(custom.size(), 1);
+        QCOMPARE(custom[0][u"id"], QVariant(qint64(7)));
+        QCOMPARE(custom[0][u"word_en"], QVariant(u"kite"_s));
+        QCOMPARE(custom[0][u"repetitions"], QVariant(qint64(2)));
+
+        QCOMPARE(second.count(u"SELECT MIN(id) FROM libraries WHERE is_custom = 0"_s), 8); // above every earlier id
+        QCOMPARE(second.count(u"SELECT COUNT(*) FROM libraries WHERE is_custom = 0"_s), 6);
+        QCOMPARE(second.count(u"SELECT MIN(id) FROM words WHERE library_id >= 8"_s), 4402);
+        QCOMPARE(second.count(u"SELECT COUNT(*) FROM words"_s), 4401);
+        QCOMPARE(second.count(u"SELECT COUNT(*) FROM progress"_s), 1); // the built-in progress is gone
+        QCOMPARE(second.count(u"SELECT words_reviewed FROM daily_activity"_s), 7);
+        QCOMPARE(wait(db.select(u"SELECT value FROM settings WHERE key = 'target_language'"_s)).first()[u"value"],
+                 QVariant(u"de"_s));
+        QCOMPARE(wait(db.select(u"SELECT value FROM settings WHERE key = 'seed_version'"_s)).first()[u"value"],
+                 QVariant(u"6"_s));
+    }
+
+    void interruptedSeedIsRedoneCleanly()
+    {
+        QTemporaryDir dir;
+        {
+            // What a start killed half-way through the seed leaves behind: some built-in
+            // rows and no version.
+            StoreFixture first(dir.path());
+            DatabaseBridge& db = first.open();
+            wait(db.execute(u"DELETE FROM words WHERE library_id >= 4"_s));
+            wait(db.execute(u"DELETE FROM libraries WHERE id >= 5"_s));
+            wait(db.execute(u"DELETE FROM settings WHERE key = 'seed_version'"_s));
+        }
+        StoreFixture second(dir.path());
+        second.open();
+        QCOMPARE(second.count(u"SELECT COUNT(*) FROM libraries"_s), 6);
+        QCOMPARE(second.count(u"SELECT COUNT(*) FROM words"_s), 4400);
+        QCOMPARE(second.count(u"SELECT COUNT(*) FROM words WHERE word_en = 'I'"_s), 1);
+    }
+
+    void progressWithoutLanguageIsReplaced()
+    {
+        QTemporaryDir dir;
+        {
+            DatabaseBridge db;
+            db.open(dir.filePath(u"mirvo.db"_s));
+            wait(db.execute(u"CREATE TABLE progress (id INTEGER PRIMARY KEY, word_id INTEGER, repetitions INTEGER)"_s));
+            wait(db.execute(u"INSERT INTO progress (word_id, repetitions) VALUES (1, 5)"_s));
+            wait(db.execute(u"CREATE TABLE daily_activity (date TEXT PRIMARY KEY, words_reviewed INTEGER DEFAULT 0,"
+                            " words_learned INTEGER DEFAULT 0)"_s));
+            wait(db.execute(u"INSERT INTO daily_activity VALUES ('2025-12-01', 3, 1)"_s));
+        }
+        StoreFixture store(dir.path());
+        DatabaseBridge& db = store.open();
+        QCOMPARE(store.count(u"SELECT COUNT(*) FROM progress"_s), 0);
+        QStringList columns;
+        for (const Row& row : wait(db.select(u"PRAGMA table_info(progress)"_s)))
+            columns << row[u"name"].toString();
+        QVERIFY(columns.contains(u"language"_s));
+        QCOMPARE(store.count(u"SELECT words_reviewed FROM daily_activity WHERE date = '2025-12-01'"_s), 3);
+    }
+
+    void librariesAndWords()
+    {
+        QTemporaryDir dir;
+        StoreFixture store(dir.path());
+        DatabaseBridge& db = store.open();
+        LibraryStore libraries(*store.page);
+        QTRY_VERIFY(!libraries.loading());
+        QCOMPARE(libraries.libraries().size(), 6);
+
+        wait(libraries.createLibrary(u"Travel"_s));
+        wait(libraries.createLibrary(u"Kitchen"_s));
+        QCOMPARE(libraries.libraries().size(), 8);
+        const QVariantMap travel = libraries.libraries().at(6).toMap();
+        QCOMPARE(travel[u"name"_s], QVariant(u"Travel"_s));
+        QCOMPARE(travel[u"is_custom"_s], QVariant(qint64(1)));
+        QVERIFY(!travel.contains(u"level"_s)); // NULL reads as absent
+        const qint64 travelId = travel[u"id"_s].toLongLong();
+
+        WordStore words(*store.page, travelId);
+        QTRY_VERIFY(!words.loading());
+        wait(words.addWord(u"suitcase"_s, u"чемодан"_s, QString()));
+        wait(words.addWord(u"ticket"_s, u"билет"_s, u"/ˈtɪkɪt/"_s));
+        QCOMPARE(words.wordCount(), 2);
+        QCOMPARE(store.count(u"SELECT COUNT(*) FROM words WHERE word_en = 'suitcase' AND transcription IS NULL"_s), 1);
+        wait(db.execute(u"INSERT INTO progress (word_id, language) SELECT id, 'ru' FROM words WHERE library_id = $1"_s,
+                        travelId));
+
+        wait(words.deleteWord(words.words().first().toMap()[u"id"_s].toLongLong()));
+        QCOMPARE(words.wordCount(), 1);
+        QCOMPARE(store.count(u"SELECT COUNT(*) FROM progress"_s), 1); // the word's progress went with it
+
+        wait(libraries.deleteLibrary(1)); // built-in: never deleted
+        wait(libraries.deleteLibrary(travelId));
+        QCOMPARE(libraries.libraries().size(), 7);
+        QCOMPARE(store.count(u"SELECT COUNT(*) FROM words WHERE library_id = 1"_s), 500);
+        QCOMPARE(store.count(u"SELECT COUNT(*) FROM words WHERE library_id = "_s + QString::number(travelId)), 0);
+        QCOMPARE(store.count(u"SELECT COUNT(*) FROM progress"_s), 0);
+
+        WordStore none(*store.page, std::nullopt);
+        QTRY_VERIFY(!none.loading());
+        wait(none.addWord(u"x"_s, u"y"_s, QString()));
+        QCOMPARE(none.wordCount(), 0);
+        QCOMPARE(store.count(u"SELECT COUNT(*) FROM words WHERE word_en = 'x'"_s), 0);
+    }
+
+    void handleRequestsShareOneOpen()
+    {
+        // The cost of one open, measured on a separate file.
+        QTemporaryDir reference;
+        StoreFixture single(reference.path());
+        single.open();
+        const quint64 oneOpen = single.db.statementCount();
+
+        QTemporaryDir dir;
+        StoreFixture store(dir.path());
+        auto first = store.page->openDatabase();
+        auto second = store.page->openDatabase();
+        DatabaseBridge* a = wait(std::move(first));
+        DatabaseBridge* b = wait(std::move(second));
+        QCOMPARE(a, b);
+        QCOMPARE(store.db.statementCount(), oneOpen);
+        store.open();
+        QCOMPARE(store.db.statementCount(), oneOpen);
+    }
+
+    void failedOpenIsRemembered()
+    {
+        QTemporaryDir dir;
+        QFile junk(dir.filePath(u"mirvo.db"_s));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(8192, 'z'));
+        junk.close();
+
+        StoreFixture store(dir.path());
+        const QString first = failureOf(store.page->openDatabase());
+        QVERIFY2(first.contains(u"not a database"_s), qPrintable(first));
+        QCOMPARE(failureOf(store.page->openDatabase()), first);
+        QVERIFY(junk.open(QIODevice::ReadOnly));
+        QCOMPARE(junk.readAll(), QByteArray(8192, 'z'));
+    }
+
+    void overlayPageOnlyTurnsForeignKeysOn()
+    {
+        QTemporaryDir dir;
+        StoreFixture overlay(dir.path(), PageContext::OpenMode::ReadOnly);
+        overlay.open();
+        QCOMPARE(overlay.count(u"SELECT COUNT(*) FROM sqlite_master"_s), 0);
+        QCOMPARE(overlay.count(u"PRAGMA foreign_keys"_s), 1);
+    }
+
+    void seedUsesSlicesOfFifty()
+    {
+        QTemporaryDir dir;
+        DatabaseBridge db;
+        db.open(dir.filePath(u"mirvo.db"_s));
+        wait(db.execute(u"CREATE TABLE libraries (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, level TEXT,"
+                        " is_custom INTEGER DEFAULT 0)"_s));
+        wait(db.execute(u"CREATE TABLE words (id INTEGER PRIMARY KEY AUTOINCREMENT, library_id INTEGER NOT NULL,"
+                        " word_en TEXT NOT NULL, word_ru TEXT NOT NULL, transcription TEXT)"_s));
+        const quint64 before = db.statementCount();
+        wait(seedBuiltinLibraries(db, builtinLibraries()));
+        QCOMPARE(db.statementCount() - before, quint64(6 + 88));
+        QCOMPARE(wait(db.select(u"SELECT word_en FROM words WHERE id = 51"_s)).first()[u"word_en"].toString(),
+                 builtinLibraries().at(0).words.at(50).en);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSchema)
+#include "tst_schema.moc"

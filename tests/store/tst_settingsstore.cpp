@@ -1,0 +1,145 @@
+#include "storetesting.h"
+
+#include "store/settingsstore.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+using namespace mirvo::store;
+using mirvo::testing::StoreFixture;
+using mirvo::testing::failureOf;
+using mirvo::testing::wait;
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString storedValue(StoreFixture& store, const QString& key)
+{
+    return wait(store.db.select(u"SELECT value FROM settings WHERE key = $1"_s, key)).first()[u"value"].toString();
+}
+
+} // namespace
+
+class TestSettingsStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsStoredTextsAndFallbacks()
+    {
+        QTemporaryDir dir;
+        StoreFixture store(dir.path());
+        SettingsStore settings(*store.page);
+        QVERIFY(settings.loading());
+        QTRY_VERIFY(!settings.loading());
+        QCOMPARE(settings.settings().size(), 18);
+        QCOMPARE(settings.getSetting(u"overlay_theme"_s, u"light"_s), u"dark"_s);
+        QCOMPARE(settings.getSetting(u"speak_hotkey"_s, u"Ctrl+Alt+S"_s), QString()); // stored empty
+        QCOMPARE(settings.getSetting(u"no_such_key"_s, u"fallback"_s), u"fallback"_s);
+        QCOMPARE(settings.getSetting(u"no_such_key"_s), QString());
+    }
+
+    void changesReachEveryStoreOfEveryPage()
+    {
+        QTemporaryDir dir;
+        StoreFixture main(dir.path());
+        StoreFixture overlay(dir.path(), PageContext::OpenMode::ReadOnly, main.bus);
+        SettingsStore writer(*main.page);
+        SettingsStore other(*main.page);
+        QTRY_VERIFY(!writer.loading() && !other.loading());
+
+        QSignalSpy events(main.bus, &EventBus::delivered);
+        wait(writer.setSetting(u"overlay_theme"_s, u"glass"_s));
+        QCOMPARE(writer.getSetting(u"overlay_theme"_s), u"glass"_s); // at once, before the event
+        QCOMPARE(storedValue(main, u"overlay_theme"_s), u"glass"_s);
+        QTRY_COMPARE(events.count(), 1);
+        QCOMPARE(events.at(0).at(0).toString(), u"settings-changed"_s);
+        QCOMPARE(events.at(0).at(1).toMap(),
+                 QVariantMap({{u"key"_s, u"overlay_theme"_s}, {u"value"_s, u"glass"_s}}));
+        QCOMPARE(other.getSetting(u"overlay_theme"_s), u"glass"_s);
+
+        // The other page reads the new value from the file when the event arrives.
+        overlay.open();
+        QCOMPARE(storedValue(overlay, u"overlay_theme"_s), u"glass"_s);
+    }
+
+    void failedWriteChangesNothing()
+    {
+        QTemporaryDir dir;
+        StoreFixture store(dir.path());
+        SettingsStore settings(*store.page);
+        QTRY_VERIFY(!settings.loading());
+        wait(store.db.execute(u"CREATE TRIGGER no_writes BEFORE INSERT ON settings BEGIN"
+                              " SELECT RAISE(ABORT, 'read-only for the test'); END"_s));
+
+        QSignalSpy events(store.bus, &EventBus::delivered);
+        QSignalSpy changed(&settings, &SettingsStore::settingsChanged);
+        const QString error = failureOf(settings.setSetting(u"overlay_theme"_s, u"glass"_s));
+        QVERIFY2(error.contains(u"read-only for the test"_s), qPrintable(error));
+        QCOMPARE(settings.getSetting(u"overlay_theme"_s), u"dark"_s);
+        QCOMPARE(changed.count(), 0);
+        QTest::qWait(20);
+        QCOMPARE(events.count(), 0);
+    }
+
+    void secretsAreProtectedAtRest()
+    {
+        QTemporaryDir dir;
+        const QString token = u"tok-3f9a-very-secret"_s;
+        {
+            StoreFixture store(dir.path());
+            SettingsStore settings(*store.page);
+            QTRY_VERIFY(!settings.loading());
+            wait(settings.setSetting(u"auth_token"_s, token));
+            wait(settings.setSetting(u"openrouter_api_key"_s, u"sk-or-123456"_s));
+            QCOMPARE(settings.getSetting(u"auth_token"_s), token);
+
+            const QString stored = storedValue(store, u"auth_token"_s);
+            QVERIFY(stored.startsWith(u"sodium:"_s));
+            QVERIFY(!stored.contains(token));
+        }
+        const QByteArray bytes = fileBytes(dir.filePath(u"mirvo.db"_s)) + fileBytes(dir.filePath(u"mirvo.db-wal"_s));
+        QVERIFY(!bytes.isEmpty());
+        QVERIFY(!bytes.contains(token.toUtf8()));
+        QVERIFY(!bytes.contains("sk-or-123456"));
+
+        struct stat info{};
+        QCOMPARE(::stat(QFile::encodeName(dir.filePath(u"secret.key"_s)).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, 0600u);
+
+        StoreFixture again(dir.path());
+        SettingsStore reread(*again.page);
+        QTRY_VERIFY(!reread.loading());
+        QCOMPARE(reread.getSetting(u"auth_token"_s), token);
+        QCOMPARE(reread.getSetting(u"openrouter_api_key"_s), u"sk-or-123456"_s);
+    }
+
+    void plainSecretFromAnEarlierVersion()
+    {
+        QTemporaryDir dir;
+        StoreFixture store(dir.path());
+        store.open();
+        wait(store.db.execute(u"UPDATE settings SET value = 'legacy-token' WHERE key = 'auth_token'"_s));
+        SettingsStore settings(*store.page);
+        QTRY_VERIFY(!settings.loading());
+        QCOMPARE(settings.getSetting(u"auth_token"_s), u"legacy-token"_s);
+        QCOMPARE(storedValue(store, u"auth_token"_s), u"legacy-token"_s); // reading changes nothing
+
+        wait(settings.setSetting(u"auth_token"_s, u"legacy-token"_s));
+        QVERIFY(storedValue(store, u"auth_token"_s).startsWith(u"sodium:"_s));
+        wait(settings.setSetting(u"auth_token"_s, QString())); // sign-out
+        QCOMPARE(storedValue(store, u"auth_token"_s), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettingsStore)
+#include "tst_settingsstore.moc"
