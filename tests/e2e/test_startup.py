@@ -187,5 +187,66 @@ class StartupTest(unittest.TestCase):
                          (1920 - 240 - 20, 20, 240, 90))
 
 
+class StoreTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = Desktop().start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desktop.stop()
+
+    def test_first_start_seeds_the_store(self):
+        app = App(self.desktop)
+        self.addCleanup(app.stop)
+        path = os.path.join(app.store, "mirvo.db")
+
+        def seeded():
+            try:
+                with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as db:
+                    return db.execute("SELECT value FROM settings WHERE key = 'seed_version'").fetchone()
+            except sqlite3.Error:
+                return None
+
+        self.assertEqual(wait_for(seeded, 20), ("6",))
+        with sqlite3.connect(path) as db:
+            self.assertEqual(db.execute("SELECT COUNT(*) FROM words").fetchone(), (4400,))
+            firsts = db.execute("SELECT l.level, w.word_en, w.word_ru, w.transcription FROM words w"
+                                " JOIN libraries l ON l.id = w.library_id"
+                                " WHERE w.id IN (SELECT MIN(id) FROM words GROUP BY library_id)"
+                                " ORDER BY l.id").fetchall()
+        self.assertEqual(firsts, [
+            ("A1", "I", "я", "/aɪ/"), ("A2", "airport", "аэропорт", "/ˈɛrˌpɔːrt/"),
+            ("B1", "agree", "соглашаться", "/əˈɡriː/"), ("B2", "investment", "инвестиция", "/ɪnˈvɛstmənt/"),
+            ("C1", "analyze", "анализировать", "/ˈæn.əl.aɪz/"), ("C2", "ephemeral", "эфемерный", "/ɪˈfɛmərəl/")])
+
+    def test_store_that_is_not_a_database(self):
+        junk = b"my notes, not a database\n" * 300
+        app = App(self.desktop)  # a first start makes the folder; then replace the file
+        app.stop()
+        path = os.path.join(app.store, "mirvo.db")
+        with open(path, "wb") as f:
+            f.write(junk)
+        for extra in ("mirvo.db-wal", "mirvo.db-shm"):
+            if os.path.exists(os.path.join(app.store, extra)):
+                os.remove(os.path.join(app.store, extra))
+        env = self.desktop.env(HOME=app.home)
+        env.pop("XDG_CONFIG_HOME", None)
+        proc = subprocess.Popen([BINARY], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(proc.kill)
+        app.proc = proc
+        app.tray = wait_for(app.find_tray, 15)
+        self.assertTrue(app.tray, "starts into the tray anyway")
+        app.click_tray(1)
+        main = wait_for(app.main_window, 5)
+        self.assertTrue(main)
+        time.sleep(1)
+        info = self.desktop.info(main)
+        self.desktop.screenshot(os.path.join(SHOTS, "database-error.png"),
+                                (info["x"], info["y"], info["width"], info["height"]))
+        with open(path, "rb") as f:
+            self.assertEqual(f.read(), junk, "the file is never overwritten")
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -60,7 +60,7 @@ private slots:
         QVERIFY2(result, qPrintable(result.error()));
         const QString base64 = QString::fromStdString(result.value().get<std::string>());
         QCOMPARE(base64.size(), 6828);
-        QVERIFY(base64.endsWith(u"A="_s) || (base64.endsWith(u'=') && !base64.endsWith(u"=="_s)));
+        QVERIFY(base64.endsWith(u'=') && !base64.endsWith(u"=="_s));
         QCOMPARE(QByteArray::fromBase64(base64.toLatin1()), mp3);
 
         const FakeRequest& request = server.requests().first();
