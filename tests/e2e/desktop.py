@@ -1,6 +1,8 @@
 """A throwaway X desktop for driving the real binary: Xvfb with a framebuffer file for
 screenshots, IceWM (window manager, task bar and tray host) and a compositor."""
 
+import ctypes
+import ctypes.util
 import os
 import shutil
 import subprocess
@@ -20,8 +22,9 @@ def wait_for(predicate, timeout=10.0, interval=0.1):
 
 
 class Desktop:
-    def __init__(self, width=1920, height=1080):
+    def __init__(self, width=1920, height=1080, window_manager=True):
         self.width, self.height = width, height
+        self.window_manager = window_manager
         self.tmp = tempfile.mkdtemp(prefix="mirvo-e2e-")
         self.fbdir = os.path.join(self.tmp, "fb")
         os.makedirs(self.fbdir)
@@ -43,10 +46,11 @@ class Desktop:
             xvfb.kill()
         else:
             raise RuntimeError("no free X display")
-        self.spawn(["icewm"])
         self.spawn(["xcompmgr"])
-        # IceWM's task bar (and with it the tray) is up when its window is mapped.
-        wait_for(lambda: self.run("xdotool", "search", "--onlyvisible", "--class", "icewm", check=False), 10)
+        if self.window_manager:
+            self.spawn(["icewm"])
+            # IceWM's task bar (and with it the tray) is up when its window is mapped.
+            wait_for(lambda: self.run("xdotool", "search", "--onlyvisible", "--class", "icewm", check=False), 10)
         time.sleep(0.5)
         return self
 
@@ -91,6 +95,35 @@ class Desktop:
             "mapped": fields.get("Map State") == "IsViewable",
             "override_redirect": fields.get("Override Redirect State") == "yes",
         }
+
+    def request_close(self, window):
+        """Asks a window to close (WM_DELETE_WINDOW), as a window manager's close button does."""
+        x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+        class ClientMessage(ctypes.Structure):
+            _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                        ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                        ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                        ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+
+        display = x11.XOpenDisplay(self.display.encode())
+        try:
+            event = ClientMessage()
+            event.type = 33  # ClientMessage
+            event.window = window
+            event.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+            event.format = 32
+            event.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+            x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+            x11.XFlush(display)
+        finally:
+            x11.XCloseDisplay(display)
 
     def screenshot(self, path, crop=None):
         """The screen as composed (Xvfb's framebuffer), optionally cropped to (x, y, w, h)."""

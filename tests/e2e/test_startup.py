@@ -20,7 +20,7 @@ TITLE = "Mirvo - Learn English Words"
 class App:
     """One run of the binary with its own HOME and store folder."""
 
-    def __init__(self, desktop, settings=None):
+    def __init__(self, desktop, settings=None, tray=True):
         self.desktop = desktop
         self.home = tempfile.mkdtemp(prefix="mirvo-home-")
         self.store = os.path.join(self.home, ".config", "com.mirvo.learn-english")
@@ -33,8 +33,8 @@ class App:
         env = desktop.env(HOME=self.home)
         env.pop("XDG_CONFIG_HOME", None)
         self.proc = subprocess.Popen([BINARY], env=env, stdout=self.log, stderr=subprocess.STDOUT)
-        self.tray = wait_for(self.find_tray, 15)
-        if not self.tray:
+        self.tray = wait_for(self.find_tray, 15) if tray else None
+        if tray and not self.tray:
             raise AssertionError("no tray icon appeared; log:\n" + self.read_log())
 
     def read_log(self):
@@ -185,6 +185,27 @@ class StartupTest(unittest.TestCase):
         geometry = d.info(overlay)
         self.assertEqual((geometry["x"], geometry["y"], geometry["width"], geometry["height"]),
                          (1920 - 240 - 20, 20, 240, 90))
+
+
+class NoTrayTest(unittest.TestCase):
+    """Some desktops have no tray at all: the main window shows at start, closing quits."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = Desktop(window_manager=False).start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desktop.stop()
+
+    def test_main_window_instead_of_a_tray(self):
+        app = App(self.desktop, tray=False)
+        self.addCleanup(app.stop)
+        main = wait_for(app.main_window, 10)
+        self.assertTrue(main, "the main window shows at start")
+        self.assertIsNone(app.find_tray())
+        self.desktop.request_close(main)
+        self.assertEqual(app.proc.wait(10), 0, "closing it quits")
 
 
 class StoreTest(unittest.TestCase):
