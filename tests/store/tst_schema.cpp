@@ -5,7 +5,10 @@
 #include "store/schema.h"
 #include "store/settingskeys.h"
 
+#include <QFile>
 #include <QTest>
+
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 using namespace mirvo::store;
@@ -243,6 +246,30 @@ private slots:
         QCOMPARE(failureOf(store.page->openDatabase()), first);
         QVERIFY(junk.open(QIODevice::ReadOnly));
         QCOMPARE(junk.readAll(), QByteArray(8192, 'z'));
+    }
+
+    void lockedFileFailsWithAClearText()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"mirvo.db"_s);
+        {
+            StoreFixture first(dir.path());
+            first.open();
+        }
+        // Another program holds the file for the whole open (the bridge waits 5 s for it).
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+        StoreFixture store(dir.path());
+        const QString error = failureOf(store.page->openDatabase());
+        QVERIFY2(error.contains(u"locked"_s), qPrintable(error));
+
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        StoreFixture later(dir.path()); // nothing was damaged
+        later.open();
+        QCOMPARE(later.count(u"SELECT COUNT(*) FROM words"_s), 4400);
     }
 
     void overlayPageOnlyTurnsForeignKeysOn()
