@@ -33,12 +33,7 @@ Application::Application(QObject* parent)
 {
 }
 
-Application::~Application()
-{
-    // Windows go before their engines.
-    m_main.view.reset();
-    m_overlay.view.reset();
-}
+Application::~Application() = default;
 
 Application::Page Application::createPage(const QString& label, const QUrl& url, bool overlay)
 {

@@ -51,7 +51,7 @@ private:
     struct Page
     {
         std::unique_ptr<QQmlEngine> engine;
-        std::unique_ptr<QQuickView> view;
+        std::unique_ptr<QQuickView> view; // after the engine: the window goes first
     };
 
     Page createPage(const QString& label, const QUrl& url, bool overlay);

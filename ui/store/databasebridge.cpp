@@ -198,7 +198,7 @@ DatabaseBridge::DatabaseBridge(QObject* parent)
 DatabaseBridge::~DatabaseBridge()
 {
     // Statements already queued still run; the connection closes after them.
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { delete worker; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { delete worker; }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
 }
