@@ -21,35 +21,52 @@ Q_DECLARE_METATYPE(ReviewState)
 namespace {
 
 // The outcome of a task, its failure caught inside a coroutine (waitFor hangs on a throw).
-QCoro::Task<std::expected<void, QString>> settle(QCoro::Task<> task)
+// (Not std::expected: as a coroutine's result GCC 12 trips over its comparisons.)
+template <typename T> struct Outcome
 {
+    T value{};
+    std::optional<QString> error;
+};
+template <> struct Outcome<void>
+{
+    std::optional<QString> error;
+};
+
+QCoro::Task<Outcome<void>> settle(QCoro::Task<> task)
+{
+    Outcome<void> outcome;
     try {
         co_await std::move(task);
     } catch (const DatabaseError& error) {
-        co_return std::unexpected(error.message());
+        outcome.error = error.message();
     }
-    co_return {};
+    co_return outcome;
 }
 
-template<typename T>
-QCoro::Task<std::expected<T, QString>> settle(QCoro::Task<T> task)
+template <typename T> QCoro::Task<Outcome<T>> settle(QCoro::Task<T> task)
 {
+    Outcome<T> outcome;
     try {
-        co_return co_await std::move(task);
+        outcome.value = co_await std::move(task);
     } catch (const DatabaseError& error) {
-        co_return std::unexpected(error.message());
+        outcome.error = error.message();
     }
+    co_return outcome;
+}
+
+template <typename T> bool failed(QCoro::Task<T>&& task)
+{
+    return QCoro::waitFor(settle(std::move(task))).error.has_value();
 }
 
 // Waits for the task; a failure fails the test.
-template<typename T>
-T doneAt(QCoro::Task<T>&& task, const char* file, int line)
+template <typename T> T doneAt(QCoro::Task<T>&& task, const char* file, int line)
 {
     auto outcome = QCoro::waitFor(settle(std::move(task)));
-    if (!outcome)
-        QTest::qFail(qPrintable(outcome.error()), file, line);
+    if (outcome.error)
+        QTest::qFail(qPrintable(*outcome.error), file, line);
     if constexpr (!std::is_void_v<T>)
-        return outcome ? std::move(*outcome) : T();
+        return std::move(outcome.value);
 }
 #define DONE(task) doneAt(task, __FILE__, __LINE__)
 
@@ -81,10 +98,7 @@ class TestPracticeStore : public QObject
     std::unique_ptr<PageContext> m_page;
     FixedClock m_clock{tenMarchMorning};
 
-    Rows query(const QString& sql, const QVariantList& params = {})
-    {
-        return DONE(m_db.select(sql, params));
-    }
+    Rows query(const QString& sql, const QVariantList& params = {}) { return DONE(m_db.select(sql, params)); }
     void exec(const QString& sql, const QVariantList& params = {}) { DONE(m_db.execute(sql, params)); }
     QVariant scalar(const QString& sql, const QVariantList& params = {})
     {
@@ -97,38 +111,42 @@ class TestPracticeStore : public QObject
     {
         exec(u"INSERT INTO libraries (name, is_custom) VALUES ('practice', 1)"_s);
         *libraryId = scalar(u"SELECT MAX(id) FROM libraries"_s).toLongLong();
-        exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $2)"
-             " INSERT INTO words (library_id, word_en, word_ru) SELECT $1, 'word ' || i, 'слово ' || i FROM n"_s,
-             {*libraryId, count});
+        exec(
+            u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $2)"
+            " INSERT INTO words (library_id, word_en, word_ru) SELECT $1, 'word ' || i, 'слово ' || i FROM n"_s,
+            {*libraryId, count});
         QList<qint64> ids;
-        for (const Row& row : query(u"SELECT id FROM words WHERE library_id = $1 ORDER BY id"_s, {*libraryId}))
+        for (const Row& row :
+            query(u"SELECT id FROM words WHERE library_id = $1 ORDER BY id"_s, {*libraryId}))
             ids.append(row[u"id"].toLongLong());
         return ids;
     }
 
     // A progress row with the given state; times are SQL expressions.
     void setProgress(qint64 wordId, const QString& language, int repetitions, const QString& nextReview,
-                     const QString& lastReview = u"NULL"_s)
+        const QString& lastReview = u"NULL"_s)
     {
         exec(u"INSERT OR REPLACE INTO progress (word_id, language, repetitions, next_review, last_review)"
              " VALUES ($1, $2, $3, %1, %2)"_s.arg(nextReview, lastReview),
-             {wordId, language, repetitions});
+            {wordId, language, repetitions});
     }
     void setState(qint64 wordId, const QString& language, const ReviewState& state)
     {
         exec(u"INSERT OR REPLACE INTO progress (word_id, language, ease_factor, interval, repetitions)"
              " VALUES ($1, $2, $3, $4, $5)"_s,
-             {wordId, language, state.easeFactor, state.interval, state.repetitions});
+            {wordId, language, state.easeFactor, state.interval, state.repetitions});
     }
 
-    std::unique_ptr<PracticeStore> storeFor(std::optional<qint64> libraryId, const QString& language = u"ru"_s)
+    std::unique_ptr<PracticeStore> storeFor(
+        std::optional<qint64> libraryId, const QString& language = u"ru"_s)
     {
         return std::make_unique<PracticeStore>(*m_page, libraryId, language, m_clock);
     }
 
     Row progressRow(qint64 wordId, const QString& language)
     {
-        const Rows rows = query(u"SELECT * FROM progress WHERE word_id = $1 AND language = $2"_s, {wordId, language});
+        const Rows rows
+            = query(u"SELECT * FROM progress WHERE word_id = $1 AND language = $2"_s, {wordId, language});
         return rows.value(0);
     }
 
@@ -136,7 +154,7 @@ class TestPracticeStore : public QObject
     {
         return scalar(u"SELECT COUNT(*) FROM progress p JOIN words w ON w.id = p.word_id"
                       " WHERE w.library_id = $1 AND p.language = $2"_s,
-                      {libraryId, language})
+            {libraryId, language})
             .toLongLong();
     }
 
@@ -145,7 +163,7 @@ class TestPracticeStore : public QObject
     {
         auto seen = QSharedPointer<QList<bool>>::create();
         QObject::connect(&store, &PracticeStore::loadingChanged, &store,
-                         [seen, &store] { seen->append(store.loading()); });
+            [seen, &store] { seen->append(store.loading()); });
         return seen;
     }
 
@@ -157,7 +175,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_db.open(m_dir.filePath(u"mirvo.db"_s));
         m_page = std::make_unique<PageContext>(u"main"_s, PageContext::OpenMode::Initialise,
-                                               PageContext::Services{m_db, m_bus, {}, m_dir.path()});
+            PageContext::Services{m_db, m_bus, {}, m_dir.path()});
         QVERIFY(DONE(m_page->openDatabase()));
     }
 
@@ -191,7 +209,7 @@ private slots:
                                 " MAX(interval) AS interval, MAX(repetitions) AS repetitions,"
                                 " COUNT(last_review) AS reviewed, MIN(next_review <= datetime('now')) AS due"
                                 " FROM progress WHERE language = 'ru' AND word_id IN ($1, $2, $3, $4)"_s,
-                                {ids[1], ids[2], ids[3], ids[4]});
+            {ids[1], ids[2], ids[3], ids[4]});
         QCOMPARE(made[0][u"n"].toInt(), 4);
         QCOMPARE(made[0][u"times"].toInt(), 1);
         QCOMPARE(made[0][u"ease"].toInt(), 1);
@@ -210,7 +228,8 @@ private slots:
         QTest::newRow("never rated, made now") << u"datetime('now')"_s << true;
         QTest::newRow("never rated, a minute ahead") << u"datetime('now', '+1 minute')"_s << false;
         QTest::newRow("rated for 00:00 today") << u"date('now') || 'T00:00:00.000Z'"_s << false;
-        QTest::newRow("rated for the end of yesterday") << u"date('now', '-1 day') || 'T23:59:59.999Z'"_s << true;
+        QTest::newRow("rated for the end of yesterday")
+            << u"date('now', '-1 day') || 'T23:59:59.999Z'"_s << true;
         QTest::newRow("rated for tomorrow") << u"date('now', '+1 day') || 'T00:00:00.000Z'"_s << false;
         QTest::newRow("rated for long ago") << u"'2026-03-11T10:00:00.000Z'"_s << true;
     }
@@ -244,7 +263,7 @@ private slots:
         const Rows rows = query(u"SELECT next_review, next_review <= '2026-03-11 23:59:59' AS late,"
                                 " next_review <= '2026-03-12 00:00:00' AS next_day"
                                 " FROM progress WHERE word_id = $1 AND language = 'ru'"_s,
-                                {word});
+            {word});
         QCOMPARE(rows[0][u"next_review"].toString(), u"2026-03-11T10:00:00.000Z"_s);
         QCOMPARE(rows[0][u"late"].toInt(), 0);
         QCOMPARE(rows[0][u"next_day"].toInt(), 1);
@@ -346,8 +365,8 @@ private slots:
         QTest::newRow("learned, never rated") << 3 << u"NULL"_s << true;
         QTest::newRow("rated 23 hours ago") << 3 << u"datetime('now', '-23 hours')"_s << false;
         QTest::newRow("rated a minute ago") << 5 << u"datetime('now', '-1 minute')"_s << false;
-        QTest::newRow("rated 24 hours and a minute ago") << 3 << u"datetime('now', '-24 hours', '-1 minute')"_s
-                                                         << true;
+        QTest::newRow("rated 24 hours and a minute ago")
+            << 3 << u"datetime('now', '-24 hours', '-1 minute')"_s << true;
         QTest::newRow("rated a week ago") << 9 << u"datetime('now', '-7 days')"_s << true;
         QTest::newRow("not learned") << 2 << u"datetime('now', '-7 days')"_s << false;
     }
@@ -382,18 +401,19 @@ private slots:
 
         QTest::newRow("know, new card") << 5 << ReviewState{0, 2.5, 0} << ReviewState{3, 2.6, 36500}
                                         << u"2126-02-14T10:00:00.000Z"_s << 1;
-        QTest::newRow("repeat, third time") << 3 << ReviewState{2, 2.22, 6} << ReviewState{3, 2.08, 12}
-                                            << u"2026-03-22T10:00:00.000Z"_s << 1;
-        QTest::newRow("grade 4, third time") << 4 << ReviewState{2, 2.5, 13} << ReviewState{3, 2.5, 33}
-                                             << u"2026-04-12T10:00:00.000Z"_s << 1;
-        QTest::newRow("repeat, second time") << 3 << ReviewState{1, 2.36, 1} << ReviewState{2, 2.22, 6}
-                                             << u"2026-03-16T10:00:00.000Z"_s << 0;
+        QTest::newRow("repeat, third time")
+            << 3 << ReviewState{2, 2.22, 6} << ReviewState{3, 2.08, 12} << u"2026-03-22T10:00:00.000Z"_s << 1;
+        QTest::newRow("grade 4, third time")
+            << 4 << ReviewState{2, 2.5, 13} << ReviewState{3, 2.5, 33} << u"2026-04-12T10:00:00.000Z"_s << 1;
+        QTest::newRow("repeat, second time")
+            << 3 << ReviewState{1, 2.36, 1} << ReviewState{2, 2.22, 6} << u"2026-03-16T10:00:00.000Z"_s << 0;
         QTest::newRow("repeat, already learned") << 3 << ReviewState{3, 2.08, 12} << ReviewState{4, 1.94, 23}
                                                  << u"2026-04-02T10:00:00.000Z"_s << 0;
         QTest::newRow("know, already learned") << 5 << ReviewState{4, 2.5, 100} << ReviewState{3, 2.6, 36500}
                                                << u"2126-02-14T10:00:00.000Z"_s << 0;
-        QTest::newRow("don't know, learned card") << 1 << ReviewState{3, 2.6, 36500} << ReviewState{0, 2.06, 1}
-                                                  << u"2026-03-11T10:00:00.000Z"_s << 0;
+        QTest::newRow("don't know, learned card")
+            << 1 << ReviewState{3, 2.6, 36500} << ReviewState{0, 2.06, 1} << u"2026-03-11T10:00:00.000Z"_s
+            << 0;
     }
 
     void rateCard()
@@ -418,7 +438,7 @@ private slots:
         QCOMPARE(row[u"next_review"].toString(), nextReview);
         QVERIFY(scalar(u"SELECT last_review BETWEEN datetime('now', '-1 minute') AND datetime('now')"
                        " FROM progress WHERE word_id = $1 AND language = 'ru'"_s,
-                       {word})
+            {word})
                     .toBool());
         // Only the bound language's row changes.
         const Row untouched = progressRow(word, u"de"_s);
@@ -445,9 +465,8 @@ private slots:
         for (qsizetype i = 0; i < days.size(); ++i) {
             m_clock.set(QDateTime(days[i], QTime(9, 30), Qt::UTC));
             const QVariantList cards = DONE(store->fetchNewCards(20));
-            const auto card = std::ranges::find_if(cards, [&](const QVariant& c) {
-                return c.toMap().value(u"id"_s).toLongLong() == word;
-            });
+            const auto card = std::ranges::find_if(
+                cards, [&](const QVariant& c) { return c.toMap().value(u"id"_s).toLongLong() == word; });
             QVERIFY(card != cards.end());
             DONE(store->rateCard(word, 3, reviewStateOf(card->toMap())));
             QCOMPARE(progressRow(word, u"ru"_s)[u"interval"].toInt(), intervals[i]);
@@ -511,6 +530,7 @@ private slots:
         QCOMPARE(DONE(store->getStats()), (PracticeStats{7, 0, 7}));
         QCOMPARE(rowCount(library, u"ru"_s), 7);
 
+        m_clock.set(QDateTime::currentDateTime()); // "Don't know" today: due again tomorrow
         DONE(store->rateCard(ids[2], 5, ReviewState{}));
         DONE(store->rateCard(ids[3], 1, ReviewState{}));
         QCOMPARE(DONE(store->getStats()), (PracticeStats{7, 1, 5}));
@@ -544,10 +564,10 @@ private slots:
         PracticeStore store(page, 1, u"ru"_s, m_clock);
         const auto loading = recordLoading(store);
 
-        QVERIFY(!QCoro::waitFor(settle(store.fetchDueCards())));
-        QVERIFY(!QCoro::waitFor(settle(store.fetchLearnedCards())));
-        QVERIFY(!QCoro::waitFor(settle(store.rateCard(1, 3, ReviewState{}))));
-        QVERIFY(!QCoro::waitFor(settle(store.getStats())));
+        QVERIFY(failed(store.fetchDueCards()));
+        QVERIFY(failed(store.fetchLearnedCards()));
+        QVERIFY(failed(store.rateCard(1, 3, ReviewState{})));
+        QVERIFY(failed(store.getStats()));
         QCOMPARE(*loading, (QList<bool>{true, false, true, false}));
         QVERIFY(!store.loading());
     }

@@ -56,7 +56,8 @@ private slots:
         QTest::newRow("grade 4, new card") << 4 << ReviewState{0, 2.5, 0} << ReviewState{1, 2.5, 1};
         QTest::newRow("grade 4, second") << 4 << ReviewState{1, 2.5, 1} << ReviewState{2, 2.5, 6};
         // The interval grows by the new ease before it is rounded: 10 × 2.246, not 10 × 2.25.
-        QTest::newRow("grade 4, unrounded ease") << 4 << ReviewState{2, 2.246, 10} << ReviewState{3, 2.25, 22};
+        QTest::newRow("grade 4, unrounded ease")
+            << 4 << ReviewState{2, 2.246, 10} << ReviewState{3, 2.25, 22};
         // The floor comes first: 10 × 1.3, not 10 × 1.21.
         QTest::newRow("repeat, ease under floor") << 3 << ReviewState{4, 1.35, 10} << ReviewState{5, 1.3, 13};
         QTest::newRow("repeat, from the floor") << 3 << ReviewState{9, 1.3, 185} << ReviewState{10, 1.3, 241};
@@ -72,7 +73,7 @@ private slots:
         QCOMPARE(next.interval, expected.interval);
         // Exactly the two-decimal value, as it is stored and shown.
         QVERIFY2(next.easeFactor == expected.easeFactor,
-                 qPrintable(u"%1 != %2"_s.arg(next.easeFactor, 0, 'g', 17).arg(expected.easeFactor)));
+            qPrintable(u"%1 != %2"_s.arg(next.easeFactor, 0, 'g', 17).arg(expected.easeFactor)));
     }
 
     // "Repeat" each time the card comes back, carrying the stored state forward.
@@ -85,7 +86,8 @@ private slots:
             card = mirvo::learning::scheduleReview(3, card, someMorning).state;
             QCOMPARE(card.repetitions, int(i) + 1);
             QCOMPARE(card.interval, intervals[i]);
-            QVERIFY2(card.easeFactor == eases[i], qPrintable(u"step %1: %2"_s.arg(i + 1).arg(card.easeFactor, 0, 'g', 17)));
+            QVERIFY2(card.easeFactor == eases[i],
+                qPrintable(u"step %1: %2"_s.arg(i + 1).arg(card.easeFactor, 0, 'g', 17)));
         }
     }
 
@@ -97,26 +99,28 @@ private slots:
         QTest::addColumn<ReviewState>("card");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("UTC, don't know") << "UTC"_ba << u"2026-03-10T10:00:00Z"_s << 1 << ReviewState{}
-                                         << u"2026-03-11T10:00:00.000Z"_s;
-        QTest::newRow("UTC, the clock's milliseconds kept")
-            << "UTC"_ba << u"2026-03-10T10:00:00.123Z"_s << 1 << ReviewState{} << u"2026-03-11T10:00:00.123Z"_s;
+        QTest::newRow("UTC, don't know")
+            << "UTC"_ba << u"2026-03-10T10:00:00Z"_s << 1 << ReviewState{} << u"2026-03-11T10:00:00.000Z"_s;
+        QTest::newRow("UTC, the clock's milliseconds kept") << "UTC"_ba << u"2026-03-10T10:00:00.123Z"_s << 1
+                                                            << ReviewState{} << u"2026-03-11T10:00:00.123Z"_s;
         QTest::newRow("UTC+3, don't know") << "Europe/Moscow"_ba << u"2026-03-10T10:00:00+03:00"_s << 1
                                            << ReviewState{} << u"2026-03-11T07:00:00.000Z"_s;
-        QTest::newRow("UTC+3, local date ahead of UTC") << "Europe/Moscow"_ba << u"2026-03-11T01:30:00+03:00"_s << 1
-                                                        << ReviewState{} << u"2026-03-11T22:30:00.000Z"_s;
-        QTest::newRow("UTC+3, know") << "Europe/Moscow"_ba << u"2026-03-10T23:30:00+03:00"_s << 5 << ReviewState{}
-                                     << u"2126-02-14T20:30:00.000Z"_s;
+        QTest::newRow("UTC+3, local date ahead of UTC")
+            << "Europe/Moscow"_ba << u"2026-03-11T01:30:00+03:00"_s << 1 << ReviewState{}
+            << u"2026-03-11T22:30:00.000Z"_s;
+        QTest::newRow("UTC+3, know") << "Europe/Moscow"_ba << u"2026-03-10T23:30:00+03:00"_s << 5
+                                     << ReviewState{} << u"2126-02-14T20:30:00.000Z"_s;
         // Summer time starts on 29 March: the same local noon is an hour earlier in UTC.
         QTest::newRow("Berlin, into summer time") << "Europe/Berlin"_ba << u"2026-03-28T12:00:00+01:00"_s << 1
                                                   << ReviewState{} << u"2026-03-29T10:00:00.000Z"_s;
         QTest::newRow("Berlin, six days over the change")
             << "Europe/Berlin"_ba << u"2026-03-25T08:15:30.250+01:00"_s << 3 << ReviewState{1, 2.5, 1}
             << u"2026-03-31T06:15:30.250Z"_s;
-        QTest::newRow("Berlin, out of summer time") << "Europe/Berlin"_ba << u"2026-10-24T12:00:00+02:00"_s << 1
-                                                    << ReviewState{} << u"2026-10-25T11:00:00.000Z"_s;
-        QTest::newRow("New York, evening over the change") << "America/New_York"_ba << u"2026-03-07T22:00:00-05:00"_s
-                                                           << 1 << ReviewState{} << u"2026-03-09T02:00:00.000Z"_s;
+        QTest::newRow("Berlin, out of summer time") << "Europe/Berlin"_ba << u"2026-10-24T12:00:00+02:00"_s
+                                                    << 1 << ReviewState{} << u"2026-10-25T11:00:00.000Z"_s;
+        QTest::newRow("New York, evening over the change")
+            << "America/New_York"_ba << u"2026-03-07T22:00:00-05:00"_s << 1 << ReviewState{}
+            << u"2026-03-09T02:00:00.000Z"_s;
         // The moment may come in any form; the calendar is the local one.
         QTest::newRow("Berlin, now given in UTC") << "Europe/Berlin"_ba << u"2026-03-28T11:00:00Z"_s << 1
                                                   << ReviewState{} << u"2026-03-29T10:00:00.000Z"_s;
@@ -140,10 +144,14 @@ private slots:
         QTest::addColumn<QTime>("localTime");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("UTC+3, 23:30") << "Europe/Moscow"_ba << QDate(2026, 3, 10) << QTime(23, 30) << u"2026-03-10"_s;
-        QTest::newRow("UTC+3, 01:30") << "Europe/Moscow"_ba << QDate(2026, 3, 11) << QTime(1, 30) << u"2026-03-10"_s;
-        QTest::newRow("UTC+3, 03:00") << "Europe/Moscow"_ba << QDate(2026, 3, 11) << QTime(3, 0) << u"2026-03-11"_s;
-        QTest::newRow("UTC-5, 20:00") << "America/New_York"_ba << QDate(2026, 1, 31) << QTime(20, 0) << u"2026-02-01"_s;
+        QTest::newRow("UTC+3, 23:30")
+            << "Europe/Moscow"_ba << QDate(2026, 3, 10) << QTime(23, 30) << u"2026-03-10"_s;
+        QTest::newRow("UTC+3, 01:30")
+            << "Europe/Moscow"_ba << QDate(2026, 3, 11) << QTime(1, 30) << u"2026-03-10"_s;
+        QTest::newRow("UTC+3, 03:00")
+            << "Europe/Moscow"_ba << QDate(2026, 3, 11) << QTime(3, 0) << u"2026-03-11"_s;
+        QTest::newRow("UTC-5, 20:00")
+            << "America/New_York"_ba << QDate(2026, 1, 31) << QTime(20, 0) << u"2026-02-01"_s;
         QTest::newRow("UTC, midnight") << "UTC"_ba << QDate(2026, 12, 31) << QTime(0, 0) << u"2026-12-31"_s;
     }
 

@@ -1,0 +1,139 @@
+// Prints how long the practice queries take on the largest built-in library and on a
+// 100,000-word custom library with progress rows in ten languages. Figures only.
+
+#include "learning/practicestore.h"
+#include "store/databasebridge.h"
+#include "store/eventbus.h"
+#include "store/pagecontext.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroTask>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+using namespace mirvo::learning;
+using namespace mirvo::store;
+
+namespace {
+
+constexpr int RUNS = 9;
+
+template <typename T> QCoro::Task<T> orDie(QCoro::Task<T> task)
+{
+    try {
+        co_return co_await std::move(task);
+    } catch (const DatabaseError& error) {
+        qFatal("%s", qPrintable(error.message()));
+    }
+}
+
+QCoro::Task<> orDie(QCoro::Task<> task)
+{
+    try {
+        co_await std::move(task);
+    } catch (const DatabaseError& error) {
+        qFatal("%s", qPrintable(error.message()));
+    }
+}
+
+template <typename T> T run(QCoro::Task<T>&& task)
+{
+    return QCoro::waitFor(orDie(std::move(task)));
+}
+
+template <typename Make> double millisecondsOnce(Make make)
+{
+    QElapsedTimer timer;
+    timer.start();
+    run(make());
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+template <typename Make> double medianMilliseconds(Make make)
+{
+    run(make()); // warm the page cache
+    std::array<double, RUNS> times{};
+    for (double& time : times)
+        time = millisecondsOnce(make);
+    std::ranges::sort(times);
+    return times[RUNS / 2];
+}
+
+void print(const char* what, double ms)
+{
+    std::printf("  %-52s %9.2f ms\n", what, ms);
+    std::fflush(stdout);
+}
+
+void measure(PracticeStore& store)
+{
+    print("getStats (median)", medianMilliseconds([&] { return store.getStats(); }));
+    print("fetchDueCards (median)", medianMilliseconds([&] { return store.fetchDueCards(); }));
+    print("  of which ensureProgressRows (median)",
+        medianMilliseconds([&] { return store.ensureProgressRows(); }));
+    print("fetchNewCards(20) (median)", medianMilliseconds([&] { return store.fetchNewCards(20); }));
+    print("fetchLearnedCards() (median)", medianMilliseconds([&] { return store.fetchLearnedCards(); }));
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    DatabaseBridge db;
+    EventBus bus;
+    db.open(dir.filePath(u"mirvo.db"_s));
+    PageContext page(u"main"_s, PageContext::OpenMode::Initialise, {db, bus, {}, dir.path()});
+
+    std::printf("practice queries, median of %d runs\n", RUNS);
+    print("open + seed the built-in libraries", millisecondsOnce([&] { return page.openDatabase(); }));
+
+    const Rows c2 = run(db.select(u"SELECT id FROM libraries WHERE level = 'C2'"_s));
+    const qint64 c2Id = c2.value(0)[u"id"].toLongLong();
+    const qint64 c2Words = run(db.select(u"SELECT COUNT(*) AS n FROM words WHERE library_id = $1"_s, c2Id))
+                               .value(0)[u"n"]
+                               .toLongLong();
+    std::printf("C2 built-in library (%lld words), language ru\n", c2Words);
+    PracticeStore builtin(page, c2Id, u"ru"_s);
+    print("getStats, first call (makes the progress rows)",
+        millisecondsOnce([&] { return builtin.getStats(); }));
+    measure(builtin);
+
+    constexpr int WORDS = 100'000;
+    const QStringList languages{
+        u"ru"_s, u"ua"_s, u"pl"_s, u"de"_s, u"fr"_s, u"es"_s, u"pt"_s, u"it"_s, u"tr"_s, u"ar"_s};
+    const qint64 customId
+        = run(db.execute(u"INSERT INTO libraries (name, is_custom) VALUES ('large', 1)"_s)).lastInsertId;
+    QElapsedTimer setup;
+    setup.start();
+    run(db.execute(
+        u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $2)"
+        " INSERT INTO words (library_id, word_en, word_ru) SELECT $1, 'word ' || i, 'слово ' || i FROM n"_s,
+        customId, WORDS));
+    // A spread of states: a sixth learned, rows rated for past and future days, fresh rows.
+    for (const QString& language : languages) {
+        run(db.execute(
+            u"INSERT INTO progress (word_id, language, ease_factor, interval, repetitions, next_review,"
+            " last_review) SELECT id, $2, 2.5, id % 40, id % 6,"
+            " CASE id % 3 WHEN 0 THEN date('now', '-' || (id % 30) || ' days') || 'T08:00:00.000Z'"
+            " WHEN 1 THEN date('now', '+' || (id % 30 + 1) || ' days') || 'T08:00:00.000Z'"
+            " ELSE datetime('now') END,"
+            " CASE WHEN id % 3 = 2 THEN NULL ELSE datetime('now', '-' || (id % 5) || ' days') END"
+            " FROM words WHERE library_id = $1"_s,
+            customId, language));
+    }
+    std::printf(
+        "custom library (%d words, progress rows in %lld languages; set up in %.0f ms), language ru\n", WORDS,
+        qint64(languages.size()), double(setup.elapsed()));
+    PracticeStore large(page, customId, u"ru"_s);
+    measure(large);
+
+    PracticeStore fresh(page, customId, u"vi"_s);
+    print("getStats, new language (makes 100,000 rows)", millisecondsOnce([&] { return fresh.getStats(); }));
+    return 0;
+}

@@ -1,0 +1,221 @@
+#include "learning/practicestore.h"
+
+#include "learning/learned.h"
+
+namespace mirvo::learning {
+
+using namespace Qt::StringLiterals;
+using store::DatabaseBridge;
+using store::Row;
+using store::Rows;
+
+namespace {
+
+QVariantList toMaps(const Rows& rows)
+{
+    QVariantList list;
+    list.reserve(rows.size());
+    for (const Row& row : rows)
+        list.append(row.toMap());
+    return list;
+}
+
+qint64 countOf(const Rows& rows)
+{
+    return rows.isEmpty() ? 0 : rows.first()[u"count"].toLongLong();
+}
+
+} // namespace
+
+ReviewState reviewStateOf(const QVariantMap& card)
+{
+    return {
+        .repetitions = card.value(u"repetitions"_s).toInt(),
+        .easeFactor = card.value(u"ease_factor"_s).toDouble(),
+        .interval = card.value(u"interval"_s).toInt(),
+    };
+}
+
+// Marks the store loading for one fetch; the last fetch to end, failed or not, clears it.
+class PracticeStore::Fetching
+{
+public:
+    explicit Fetching(PracticeStore* store)
+        : m_store(store)
+    {
+        if (m_store->m_fetches++ == 0)
+            emit m_store->loadingChanged();
+    }
+    ~Fetching()
+    {
+        if (m_store && --m_store->m_fetches == 0)
+            emit m_store->loadingChanged();
+    }
+    Fetching(const Fetching&) = delete;
+    Fetching& operator=(const Fetching&) = delete;
+
+private:
+    QPointer<PracticeStore> m_store;
+};
+
+PracticeStore::PracticeStore(QObject* parent)
+    : PageBound(parent)
+{ }
+
+PracticeStore::PracticeStore(store::PageContext& page, std::optional<qint64> libraryId, QString language,
+    const Clock& clock, QObject* parent)
+    : PageBound(page, parent)
+    , m_libraryId(libraryId)
+    , m_language(std::move(language))
+    , m_clock(&clock)
+{ }
+
+QVariant PracticeStore::libraryIdValue() const
+{
+    return m_libraryId ? QVariant::fromValue(*m_libraryId) : QVariant();
+}
+
+void PracticeStore::setLibraryIdValue(const QVariant& id)
+{
+    bool ok = false;
+    const qint64 value = id.toLongLong(&ok);
+    setLibraryId(id.isValid() && !id.isNull() && ok ? std::optional(value) : std::nullopt);
+}
+
+void PracticeStore::setLibraryId(std::optional<qint64> libraryId)
+{
+    if (libraryId == m_libraryId)
+        return;
+    m_libraryId = libraryId;
+    emit libraryIdChanged();
+}
+
+void PracticeStore::setLanguage(const QString& language)
+{
+    if (language == m_language)
+        return;
+    m_language = language;
+    emit languageChanged();
+}
+
+QCoro::Task<> PracticeStore::ensureProgressRows()
+{
+    const std::optional<qint64> libraryId = m_libraryId;
+    if (!libraryId)
+        co_return; // nothing to select from
+    const QString language = m_language;
+    DatabaseBridge* db = co_await page().openDatabase();
+    co_await ensureRows(*db, *libraryId, language);
+}
+
+QCoro::Task<> PracticeStore::ensureRows(DatabaseBridge& db, qint64 libraryId, QString language)
+{
+    co_await db.execute(
+        u"INSERT OR IGNORE INTO progress (word_id, language) SELECT id, $2 FROM words WHERE library_id = $1"_s,
+        libraryId, language);
+}
+
+QCoro::Task<QVariantList> PracticeStore::fetchDueCards()
+{
+    const std::optional<qint64> libraryId = m_libraryId;
+    if (!libraryId)
+        co_return QVariantList();
+    const QString language = m_language;
+    const QPointer guard(this);
+    const Fetching fetching(this);
+    DatabaseBridge* db = co_await page().openDatabase();
+    co_await ensureRows(*db, *libraryId, language);
+    const Rows rows = co_await db->select(
+        u"SELECT w.*, p.ease_factor, p.interval, p.repetitions, p.next_review FROM words w"
+        " JOIN progress p ON w.id = p.word_id AND p.language = $2"
+        " WHERE w.library_id = $1 AND p.next_review <= datetime('now')"
+        " ORDER BY p.next_review ASC, RANDOM() LIMIT 20"_s,
+        *libraryId, language);
+    QVariantList cards = toMaps(rows);
+    // A queue for a library or language no longer bound is returned, not kept.
+    if (guard && libraryId == m_libraryId && language == m_language) {
+        m_dueCards = cards;
+        emit dueCardsChanged();
+    }
+    co_return cards;
+}
+
+QCoro::Task<QVariantList> PracticeStore::fetchNewCards(int limit)
+{
+    const std::optional<qint64> libraryId = m_libraryId;
+    if (!libraryId)
+        co_return QVariantList();
+    const QString language = m_language;
+    DatabaseBridge* db = co_await page().openDatabase();
+    co_await ensureRows(*db, *libraryId, language);
+    const Rows rows = co_await db->select(
+        u"SELECT w.*, p.ease_factor, p.interval, p.repetitions, p.next_review FROM words w"
+        " JOIN progress p ON w.id = p.word_id AND p.language = $3"
+        " WHERE w.library_id = $1 AND p.repetitions < 3"
+        " ORDER BY RANDOM() LIMIT $2"_s,
+        *libraryId, limit, language);
+    co_return toMaps(rows);
+}
+
+QCoro::Task<QVariantList> PracticeStore::fetchLearnedCards(int limit)
+{
+    const std::optional<qint64> libraryId = m_libraryId;
+    if (!libraryId)
+        co_return QVariantList();
+    const QString language = m_language;
+    const Fetching fetching(this);
+    DatabaseBridge* db = co_await page().openDatabase();
+    const Rows rows = co_await db->select(
+        u"SELECT w.*, p.ease_factor, p.interval, p.repetitions, p.next_review FROM words w"
+        " JOIN progress p ON w.id = p.word_id AND p.language = $3"
+        " WHERE w.library_id = $1 AND p.repetitions >= 3"
+        " AND (p.last_review IS NULL OR p.last_review < datetime('now', '-1 day'))"
+        " ORDER BY RANDOM() LIMIT $2"_s,
+        *libraryId, limit, language);
+    co_return toMaps(rows);
+}
+
+QCoro::Task<> PracticeStore::rateCard(qint64 wordId, int grade, ReviewState card)
+{
+    const QString language = m_language;
+    const Clock* clock = m_clock;
+    const ReviewStep step = scheduleReview(grade, card, clock->now());
+    DatabaseBridge* db = co_await page().openDatabase();
+    co_await db->execute(u"UPDATE progress SET ease_factor = $1, interval = $2, repetitions = $3,"
+                         " next_review = $4, last_review = datetime('now')"
+                         " WHERE word_id = $5 AND language = $6"_s,
+        step.state.easeFactor, step.state.interval, step.state.repetitions, step.nextReview, wordId,
+        language);
+
+    const QString today = dayKey(clock->now());
+    const int learned = isLearned(step.state.repetitions) && !isLearned(card.repetitions) ? 1 : 0;
+    co_await db->execute(
+        u"INSERT INTO daily_activity (date, words_reviewed, words_learned) VALUES ($1, 1, $2)"
+        " ON CONFLICT(date) DO UPDATE SET words_reviewed = words_reviewed + 1,"
+        " words_learned = words_learned + $2"_s,
+        today, learned);
+}
+
+QCoro::Task<PracticeStats> PracticeStore::getStats()
+{
+    const std::optional<qint64> libraryId = m_libraryId;
+    if (!libraryId)
+        co_return PracticeStats();
+    const QString language = m_language;
+    DatabaseBridge* db = co_await page().openDatabase();
+    co_await ensureRows(*db, *libraryId, language);
+    PracticeStats stats;
+    stats.total = countOf(
+        co_await db->select(u"SELECT COUNT(*) as count FROM words WHERE library_id = $1"_s, *libraryId));
+    stats.learned = countOf(
+        co_await db->select(u"SELECT COUNT(*) as count FROM progress p JOIN words w ON w.id = p.word_id"
+                            " WHERE w.library_id = $1 AND p.language = $2 AND p.repetitions >= 3"_s,
+            *libraryId, language));
+    stats.due = countOf(co_await db->select(
+        u"SELECT COUNT(*) as count FROM progress p JOIN words w ON w.id = p.word_id"
+        " WHERE w.library_id = $1 AND p.language = $2 AND p.next_review <= datetime('now')"_s,
+        *libraryId, language));
+    co_return stats;
+}
+
+} // namespace mirvo::learning

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "learning/clock.h"
+#include "learning/scheduler.h"
+#include "store/pagebound.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace mirvo::learning {
+
+struct PracticeStats
+{
+    Q_GADGET
+    Q_PROPERTY(qint64 total MEMBER total)
+    Q_PROPERTY(qint64 learned MEMBER learned)
+    Q_PROPERTY(qint64 due MEMBER due)
+
+public:
+    qint64 total = 0;
+    qint64 learned = 0;
+    qint64 due = 0;
+
+    friend bool operator==(const PracticeStats&, const PracticeStats&) = default;
+};
+
+// The review state of a card as the queues return it (ease_factor, interval, repetitions).
+[[nodiscard]] ReviewState reviewStateOf(const QVariantMap& card);
+
+// Learning data of one library (or none) in one learner language: the practice queues,
+// the counts, and what a rating writes. A card is a words row plus its progress columns
+// ease_factor, interval, repetitions and next_review. Failures are thrown to the caller.
+class PracticeStore : public store::PageBound
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariant libraryId READ libraryIdValue WRITE setLibraryIdValue NOTIFY libraryIdChanged)
+    Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY languageChanged)
+    Q_PROPERTY(QVariantList dueCards READ dueCards NOTIFY dueCardsChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+
+public:
+    explicit PracticeStore(QObject* parent = nullptr);
+    PracticeStore(store::PageContext& page, std::optional<qint64> libraryId, QString language,
+        const Clock& clock = systemClock(), QObject* parent = nullptr);
+
+    [[nodiscard]] std::optional<qint64> libraryId() const { return m_libraryId; }
+    void setLibraryId(std::optional<qint64> libraryId);
+    [[nodiscard]] const QString& language() const { return m_language; }
+    void setLanguage(const QString& language);
+    [[nodiscard]] const QVariantList& dueCards() const { return m_dueCards; }
+    [[nodiscard]] bool loading() const { return m_fetches > 0; }
+
+    // Gives every word of the library a progress row in the language, due at once.
+    QCoro::Task<> ensureProgressRows();
+    // Up to 20 due cards, earliest next_review first; also kept as dueCards.
+    QCoro::Task<QVariantList> fetchDueCards();
+    // Up to `limit` cards not yet learned, due or not, in random order.
+    QCoro::Task<QVariantList> fetchNewCards(int limit);
+    // Up to `limit` learned cards not rated in the last 24 hours, in random order.
+    QCoro::Task<QVariantList> fetchLearnedCards(int limit = 20);
+    // Applies a grade to the card as the caller holds it, then counts the rating in
+    // today's activity (UTC date).
+    QCoro::Task<> rateCard(qint64 wordId, int grade, ReviewState card);
+    QCoro::Task<PracticeStats> getStats();
+
+signals:
+    void libraryIdChanged();
+    void languageChanged();
+    void dueCardsChanged();
+    void loadingChanged();
+
+protected:
+    // Nothing is loaded up front: the practice screens ask for their queues.
+    void start() override { }
+
+private:
+    class Fetching;
+
+    static QCoro::Task<> ensureRows(store::DatabaseBridge& db, qint64 libraryId, QString language);
+
+    QVariant libraryIdValue() const;
+    void setLibraryIdValue(const QVariant& id);
+
+    std::optional<qint64> m_libraryId;
+    QString m_language;
+    const Clock* m_clock = &systemClock();
+    QVariantList m_dueCards;
+    int m_fetches = 0;
+};
+
+} // namespace mirvo::learning
