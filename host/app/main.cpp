@@ -12,6 +12,7 @@
 
 Q_IMPORT_QML_PLUGIN(Mirvo_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Mirvo_StorePlugin)
+Q_IMPORT_QML_PLUGIN(Mirvo_LearningPlugin)
 
 Q_LOGGING_CATEGORY(lcStartup, "mirvo.startup", QtWarningMsg)
 

@@ -20,12 +20,18 @@ TITLE = "Mirvo - Learn English Words"
 class App:
     """One run of the binary with its own HOME and store folder."""
 
-    def __init__(self, desktop, settings=None, tray=True):
+    def __init__(self, desktop, settings=None, tray=True, store_bytes=None):
+        """settings: rows of a settings table to start with; store_bytes: the store file's
+        bytes to start with."""
         self.desktop = desktop
         self.home = tempfile.mkdtemp(prefix="mirvo-home-")
         self.store = os.path.join(self.home, ".config", "com.mirvo.learn-english")
-        if settings is not None:
+        if settings is not None or store_bytes is not None:
             os.makedirs(self.store)
+        if store_bytes is not None:
+            with open(os.path.join(self.store, "mirvo.db"), "wb") as f:
+                f.write(store_bytes)
+        if settings is not None:
             with sqlite3.connect(os.path.join(self.store, "mirvo.db")) as db:
                 db.execute("CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)")
                 db.executemany("INSERT INTO settings VALUES (?, ?)", settings.items())
@@ -243,21 +249,9 @@ class StoreTest(unittest.TestCase):
 
     def test_store_that_is_not_a_database(self):
         junk = b"my notes, not a database\n" * 300
-        app = App(self.desktop)  # a first start makes the folder; then replace the file
-        app.stop()
+        app = App(self.desktop, store_bytes=junk)  # starts into the tray anyway
+        self.addCleanup(app.stop)
         path = os.path.join(app.store, "mirvo.db")
-        with open(path, "wb") as f:
-            f.write(junk)
-        for extra in ("mirvo.db-wal", "mirvo.db-shm"):
-            if os.path.exists(os.path.join(app.store, extra)):
-                os.remove(os.path.join(app.store, extra))
-        env = self.desktop.env(HOME=app.home)
-        env.pop("XDG_CONFIG_HOME", None)
-        proc = subprocess.Popen([BINARY], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.addCleanup(proc.kill)
-        app.proc = proc
-        app.tray = wait_for(app.find_tray, 15)
-        self.assertTrue(app.tray, "starts into the tray anyway")
         app.click_tray(1)
         main = wait_for(app.main_window, 5)
         self.assertTrue(main)

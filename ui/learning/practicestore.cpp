@@ -8,17 +8,9 @@ using namespace Qt::StringLiterals;
 using store::DatabaseBridge;
 using store::Row;
 using store::Rows;
+using store::toMaps;
 
 namespace {
-
-QVariantList toMaps(const Rows& rows)
-{
-    QVariantList list;
-    list.reserve(rows.size());
-    for (const Row& row : rows)
-        list.append(row.toMap());
-    return list;
-}
 
 qint64 countOf(const Rows& rows)
 {

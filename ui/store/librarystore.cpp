@@ -4,19 +4,6 @@ namespace mirvo::store {
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QVariantList toMaps(const Rows& rows)
-{
-    QVariantList list;
-    list.reserve(rows.size());
-    for (const Row& row : rows)
-        list.append(row.toMap());
-    return list;
-}
-
-} // namespace
-
 LibraryStore::LibraryStore(QObject* parent)
     : PageBound(parent)
 {

@@ -55,4 +55,14 @@ private:
 
 using Rows = QList<Row>;
 
+// Rows as QML reads them: a list of records keyed by column name.
+[[nodiscard]] inline QVariantList toMaps(const Rows& rows)
+{
+    QVariantList list;
+    list.reserve(rows.size());
+    for (const Row& row : rows)
+        list.append(row.toMap());
+    return list;
+}
+
 } // namespace mirvo::store
