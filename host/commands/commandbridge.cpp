@@ -46,14 +46,14 @@ std::expected<void, QString> CommandBridge::checkArguments(const Command& comman
     if (!args.is_object() && !args.is_null()) {
         return std::unexpected(u"command "_s + commandName + u" expects an object of named arguments"_s);
     }
-    for (const ArgSpec& spec : command.args) {
-        const QString argName = QString::fromStdString(spec.name);
-        if (args.is_null() || !args.contains(spec.name)) {
+    for (const ArgSpec& declared : command.args) {
+        const QString argName = QString::fromStdString(declared.name);
+        if (args.is_null() || !args.contains(declared.name)) {
             return std::unexpected(u"command "_s + commandName + u" is missing the argument "_s + argName);
         }
-        if (!hasType(args.at(spec.name), spec.type)) {
+        if (!hasType(args.at(declared.name), declared.type)) {
             return std::unexpected(u"command "_s + commandName + u": argument "_s + argName
-                                   + u" must be "_s + typeName(spec.type));
+                                   + u" must be "_s + typeName(declared.type));
         }
     }
     return {};

@@ -99,15 +99,21 @@ class App:
         self.log.close()
 
 
-class StartupTest(unittest.TestCase):
+class DesktopTest(unittest.TestCase):
+    """Tests sharing one throwaway desktop."""
+
+    window_manager = True
+
     @classmethod
     def setUpClass(cls):
-        cls.desktop = Desktop().start()
+        cls.desktop = Desktop(window_manager=cls.window_manager).start()
 
     @classmethod
     def tearDownClass(cls):
         cls.desktop.stop()
 
+
+class StartupTest(DesktopTest):
     def start(self, settings=None):
         app = App(self.desktop, settings)
         self.addCleanup(app.stop)
@@ -193,16 +199,10 @@ class StartupTest(unittest.TestCase):
                          (1920 - 240 - 20, 20, 240, 90))
 
 
-class NoTrayTest(unittest.TestCase):
+class NoTrayTest(DesktopTest):
     """Some desktops have no tray at all: the main window shows at start, closing quits."""
 
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = Desktop(window_manager=False).start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.desktop.stop()
+    window_manager = False
 
     def test_main_window_instead_of_a_tray(self):
         app = App(self.desktop, tray=False)
@@ -214,15 +214,7 @@ class NoTrayTest(unittest.TestCase):
         self.assertEqual(app.proc.wait(10), 0, "closing it quits")
 
 
-class StoreTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = Desktop().start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.desktop.stop()
-
+class StoreTest(DesktopTest):
     def test_first_start_seeds_the_store(self):
         app = App(self.desktop)
         self.addCleanup(app.stop)
