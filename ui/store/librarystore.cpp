@@ -76,7 +76,8 @@ void WordStore::setLibraryIdValue(const QVariant& id)
         return;
     m_libraryId = next;
     emit libraryIdChanged();
-    loadInBackground(this);
+    if (started()) // before that, the first load picks the id up
+        loadInBackground(this);
 }
 
 QCoro::Task<> WordStore::refresh()

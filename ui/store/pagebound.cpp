@@ -21,7 +21,13 @@ PageBound::PageBound(PageContext& page, QObject* parent)
 
 void PageBound::scheduleStart()
 {
-    QMetaObject::invokeMethod(this, [this] { start(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_started = true;
+            start();
+        },
+        Qt::QueuedConnection);
 }
 
 PageContext& PageBound::page()

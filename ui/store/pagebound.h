@@ -25,6 +25,9 @@ protected:
     // The first load. Failures are the subclass's to record; nothing may escape.
     virtual void start() = 0;
 
+    // Whether the first load has been started (a later change of binding reloads).
+    [[nodiscard]] bool started() const { return m_started; }
+
     // Throws DatabaseError when the object belongs to no page.
     [[nodiscard]] PageContext& page();
 
@@ -32,6 +35,7 @@ private:
     void scheduleStart();
 
     PageContext* m_page = nullptr;
+    bool m_started = false;
 };
 
 // Starts an access object's load and leaves it running; a failure only leaves the object
