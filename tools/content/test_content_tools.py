@@ -313,6 +313,7 @@ class Validator(unittest.TestCase):
         ("b1", 2, 2, "/wɜːd/", "b1.tsv:4:", "ɜː without r"),
         ("b1", 2, 2, "/wɜːrd wɜːrd/", "b1.tsv:4:", "2 words, English has 1"),
         ("a2", 0, 1, "аэропорты", "a2.tsv:2:", "first entry must be"),
+        ("c2", 9, 1, "тяжелое испытание", "c2.tsv:11:", "'тяжёлое' with ё"),
     ]
 
     def test_planted_faults_are_reported_on_their_line(self):
@@ -330,6 +331,30 @@ class Validator(unittest.TestCase):
                 self.assertTrue(hits, "%s %r not in %r" % (where, words, problems))
                 others = [p for p in problems if not p.startswith(where)]
                 self.assertEqual(others, [])
+
+    YO = [
+        # Russian, the ё-spelling asked for (None: nothing to report)
+        ("черный", "чёрный"),
+        ("Ее; ей", "её"),                     # capital letter
+        ("все еще", "ещё"),
+        ("тяжелое испытание", "тяжёлое"),     # adjective forms
+        ("легких", "лёгких"),
+        ("банковский счет", "счёт"),
+        ("чёрный, тяжёлое, её", None),
+        ("все, всё", None),                   # все is a word of its own
+        ("небо; чернила, черта", None),       # е is right here
+        ("счета", None),                      # forms outside the list
+    ]
+
+    def test_yo_words_written_with_ie(self):
+        for ru, want in self.YO:
+            with self.subTest(ru=ru):
+                hits = [p for p in validate.check_ru(ru) if "with ё" in p]
+                if want is None:
+                    self.assertEqual(hits, [])
+                else:
+                    self.assertEqual(len(hits), 1, hits)
+                    self.assertIn(repr(want), hits[0])
 
     def test_header_bom_crlf_and_missing_file(self):
         path = os.path.join(self.dir, "b2.tsv")

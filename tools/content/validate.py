@@ -5,7 +5,8 @@
 
 Each of a1.tsv ... c2.tsv must have the header "en<TAB>ru<TAB>tr", the fixed
 number of entries and first entry, no empty field, English text unique across
-all files ignoring case, and well-formed English, Russian and IPA fields.
+all files ignoring case, and well-formed English, Russian and IPA fields
+(Russian: the words in YO_WORDS are spelled with ё).
 In c1.tsv every syllable boundary of a word is marked, by a dot or by the
 stress mark that opens the syllable (/ˈæn.əl.aɪz/, /əˈbjuːs/); elsewhere
 there are no dots.
@@ -41,6 +42,31 @@ RU_LETTERS = set("абвгдеёжзийклмнопрстуфхцчшщъыьэ
                  "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ")
 UKRAINIAN_ONLY = set("іїєґІЇЄҐ")
 RU_OTHER = set(" ,;()-0123456789")
+# Words a learner must see with ё to read them right; written with е they
+# are faults.  An adjective (-ый, -ий) stands for all its case forms.  Only
+# words whose е-spelling is no other word (not все/всё, небо/нёбо).
+YO_WORDS = """её ещё чёрный жёлтый зелёный тёплый тёмный лёгкий тяжёлый весёлый
+    твёрдый жёсткий дешёвый серьёзный учёный ребёнок самолёт счёт отчёт
+    партнёр актёр тётя щётка""".split()
+_ADJ_ENDINGS = {
+    "ый": "ый ая ое ые ого ому ым ом ой ую ых ыми",
+    "ий": "ий ая ое ие ого ому им ом ой ую их ими",
+}
+
+
+def _yo_faults():
+    """{spelling with е: the right spelling} for every form of YO_WORDS."""
+    out = {}
+    for w in YO_WORDS:
+        forms = [w]
+        if w[-2:] in _ADJ_ENDINGS:
+            forms = [w[:-2] + e for e in _ADJ_ENDINGS[w[-2:]].split()]
+        for f in forms:
+            out[f.replace("ё", "е")] = f
+    return out
+
+
+YO_FAULTS = _yo_faults()
 
 # ------------------------------------------------------------------- IPA
 # The house inventory, longest symbols first.  ɜː only occurs as ɜːr.
@@ -171,6 +197,10 @@ def check_ru(ru):
     if other:
         problems.append("character %s not allowed in Russian %r"
                         % (" ".join(repr(c) for c in other), ru))
+    for w in re.findall(r"[а-яёА-ЯЁ]+", ru):
+        if w.lower() in YO_FAULTS:
+            problems.append("write %r with ё in Russian %r"
+                            % (YO_FAULTS[w.lower()], ru))
     if not any(c in RU_LETTERS for c in ru):
         problems.append("Russian %r has no Cyrillic letter" % ru)
     if ru != ru.strip() or "  " in ru:
