@@ -381,16 +381,198 @@ class Validator(unittest.TestCase):
                     f.write(data)
 
     def test_command_line_exit_status_and_summary(self):
+        none = ["--translations", os.path.join(self.dir, "none")]
         out = io.StringIO()
         with redirect_stdout(out):
-            self.assertEqual(validate.main(["--dir", self.dir]), 0)
+            self.assertEqual(validate.main(["--dir", self.dir] + none), 0)
         self.assertIn("4400 entries", out.getvalue())
         self.tables["a1"][3][1] = ""
         save(self.dir, self.tables)
         out = io.StringIO()
         with redirect_stdout(out), redirect_stderr(io.StringIO()):
-            self.assertEqual(validate.main(["--dir", self.dir]), 1)
+            self.assertEqual(validate.main(["--dir", self.dir] + none), 1)
         self.assertIn("a1.tsv:5: empty ru field", out.getvalue())
+
+
+# ------------------------------------------------------ translation tables
+
+# A tiny library per level; translation tables are checked against these.
+TR_ENGLISH = {
+    "a1": ["I", "water", "big"], "a2": ["airport", "water bottle"],
+    "b1": ["agree", "remember"], "b2": ["investment"], "c1": ["analyze"],
+    "c2": ["ephemeral"],
+}
+# A valid A1 table for every language, and the first entries of A2 and B1.
+TR_A1 = {
+    "ua": ["я", "вода", "великий, м'який"], "pl": ["ja", "woda", "duży, wielki"],
+    "de": ["ich", "Wasser", "groß, riesig"], "fr": ["je", "eau", "grand, gros"],
+    "es": ["yo", "agua", "grande, ¡enorme!"], "pt": ["eu", "água", "grande"],
+    "it": ["io", "acqua", "grande"], "tr": ["ben", "su", "büyük, iri"],
+    "ar": ["أنا", "ماء", "كبير، مهتم بـ"], "zh": ["我", "水", "大，在……里"],
+    "ja": ["私", "水", "大きい、〜の中"], "ko": ["나", "물", "큰, 거대한"],
+    "vi": ["tôi", "nước", "lớn, to"],
+}
+TR_MORE = {("de", "a2"): ["Flughafen", "Wasserflasche"],
+           ("fr", "b1"): ["être d'accord", "se souvenir, se rappeler"]}
+
+
+def write_tables(directory, tables):
+    """tables: {(code, level): [[en, translation], ...]}."""
+    for (code, level), rows in tables.items():
+        os.makedirs(os.path.join(directory, code), exist_ok=True)
+        with open(os.path.join(directory, code, level + ".tsv"), "w",
+                  encoding="utf-8", newline="\n") as f:
+            f.write("en\ttranslation\n")
+            f.write("".join("\t".join(r) + "\n" for r in rows))
+
+
+class TranslationTables(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.dir)
+        self.tables = {(code, "a1"): [list(r) for r in zip(TR_ENGLISH["a1"], t)]
+                       for code, t in TR_A1.items()}
+        for key, t in TR_MORE.items():
+            self.tables[key] = [list(r) for r in zip(TR_ENGLISH[key[1]], t)]
+        write_tables(self.dir, self.tables)
+
+    def check(self, complete=False):
+        return validate.validate_translations(self.dir, TR_ENGLISH, complete)
+
+    def test_clean_tables_pass_and_missing_ones_are_listed(self):
+        problems, stats = self.check()
+        self.assertEqual(problems, [])
+        self.assertEqual((stats["tables"], stats["entries"]), (15, 43))
+        self.assertEqual(len(stats["missing"]), 78 - 15)
+        self.assertIn(("de", "b1"), stats["missing"])
+        self.assertNotIn(("de", "a2"), stats["missing"])
+
+    def test_complete_makes_every_missing_table_a_fault(self):
+        problems, _ = self.check(complete=True)
+        self.assertEqual(len(problems), 78 - 15)
+        self.assertIn("ko/c2.tsv:0: missing", problems)
+
+    # (code, level, row index, field (0 en, 1 translation) or None to delete
+    #  the row, new value, expected "file:line:" prefix, expected words)
+    FAULTS = [
+        # fixed values
+        ("es", "a1", 0, 1, "Yo", "es/a1.tsv:2:", "'I' must be 'yo'"),
+        ("de", "a2", 0, 1, "Flughafen, Airport", "de/a2.tsv:2:",
+         "must be 'Flughafen'"),
+        ("fr", "b1", 0, 1, "être d’accord", "fr/b1.tsv:2:",
+         "must be \"être d'accord\""),
+        ("ja", "a1", 0, 1, "わたし", "ja/a1.tsv:2:", "must be '私'"),
+        ("ua", "a1", 0, 1, "Я", "ua/a1.tsv:2:", "must be 'я'"),
+        # shape of the table
+        ("it", "a1", 2, None, None, "it/a1.tsv:3:", "2 entries, the A1 library has 3"),
+        ("fr", "a1", 1, 0, "Water", "fr/a1.tsv:3:", "the library has 'water'"),
+        ("ko", "a1", 1, 1, "물\t水", "ko/a1.tsv:3:", "3 fields"),
+        ("pl", "a1", 1, 1, " ", "pl/a1.tsv:3:", "empty translation"),
+        ("it", "a1", 1, 1, "a" * 51, "it/a1.tsv:3:", "longer than 50"),
+        ("pt", "a1", 1, 1, "água ", "pt/a1.tsv:3:", "trailing or double blanks"),
+        ("pt", "a1", 2, 1, "muito  grande", "pt/a1.tsv:4:", "double blanks"),
+        # separators
+        ("de", "a1", 2, 1, "groß, , riesig", "de/a1.tsv:4:", "doubled separator"),
+        ("fr", "a1", 2, 1, "grand,", "fr/a1.tsv:4:", "trailing separator"),
+        ("vi", "a1", 2, 1, ", lớn", "vi/a1.tsv:4:", "leading or trailing separator"),
+        ("es", "a1", 2, 1, "grande,enorme", "es/a1.tsv:4:", "joined by ', '"),
+        ("es", "a1", 2, 1, "grande , enorme", "es/a1.tsv:4:", "joined by ', '"),
+        ("zh", "a1", 2, 1, "大, 巨大", "zh/a1.tsv:4:", "joined by '，'"),
+        ("zh", "a1", 2, 1, "大，，巨大", "zh/a1.tsv:4:", "doubled separator"),
+        ("zh", "a1", 2, 1, "大，巨大 ", "zh/a1.tsv:4:", "blank"),
+        ("ja", "a1", 2, 1, "大きい，巨大な", "ja/a1.tsv:4:", "joined by '、'"),
+        ("ar", "a1", 2, 1, "كبير, ضخم", "ar/a1.tsv:4:", "joined by '، '"),
+        ("ar", "a1", 2, 1, "كبير،ضخم", "ar/a1.tsv:4:", "joined by '، '"),
+        ("ko", "a1", 2, 1, "큰、거대한", "ko/a1.tsv:4:", "joined by ', '"),
+        # scripts
+        ("ua", "a1", 1, 1, "вода, ёмкость", "ua/a1.tsv:3:", "Russian letter in Ukrainian: ё"),
+        ("ua", "a1", 1, 1, "вода, сыр", "ua/a1.tsv:3:", "Russian letter in Ukrainian: ы"),
+        ("ua", "a1", 1, 1, "вoда", "ua/a1.tsv:3:", "Latin letter in Ukrainian: o"),
+        ("ua", "a1", 1, 1, "вода (питна)", "ua/a1.tsv:3:", "not allowed in Ukrainian"),
+        ("ar", "a1", 1, 1, "ماء water", "ar/a1.tsv:3:", "Latin letter in Arabic"),
+        ("ar", "a1", 1, 1, "ماء، چای", "ar/a1.tsv:3:", "not used in Arabic: چ"),
+        ("ar", "a1", 1, 1, "مـاء", "ar/a1.tsv:3:", "tatweel inside a word"),
+        ("zh", "a1", 2, 1, "大，巨大的 big", "zh/a1.tsv:4:", "Latin letter in Chinese"),
+        ("zh", "a1", 1, 1, "水の", "zh/a1.tsv:3:", "kana character in Chinese: の"),
+        ("zh", "a1", 2, 1, "巨大，龐大", "zh/a1.tsv:4:", "traditional character in Chinese: 龐"),
+        ("ja", "a1", 1, 1, "water", "ja/a1.tsv:3:", "Latin letter in Japanese"),
+        ("ja", "a1", 1, 1, "ﾐｽﾞ", "ja/a1.tsv:3:", "half-width"),
+        ("ko", "a1", 2, 1, "큰, 巨大", "ko/a1.tsv:4:", "Han character in Korean"),
+        ("ko", "a1", 2, 1, "big", "ko/a1.tsv:4:", "Latin letter in Korean"),
+        ("de", "a1", 2, 1, "groß, riesiğ", "de/a1.tsv:4:", "letter not used in German: ğ"),
+        ("tr", "a1", 1, 1, "сув", "tr/a1.tsv:3:", "Cyrillic letter in Turkish"),
+        ("pl", "a1", 1, 1, "woda®", "pl/a1.tsv:3:", "not allowed in Polish"),
+        ("vi", "a1", 1, 1, "水", "vi/a1.tsv:3:", "Han character in Vietnamese"),
+        ("es", "a1", 1, 1, "agua, não", "es/a1.tsv:3:", "letter not used in Spanish: ã"),
+    ]
+
+    def test_planted_faults_are_reported_on_their_line(self):
+        for code, level, idx, field, value, where, words in self.FAULTS:
+            with self.subTest(where=where, words=words):
+                tables = {k: [list(r) for r in rows]
+                          for k, rows in self.tables.items()}
+                if field is None:
+                    del tables[(code, level)][idx]
+                else:
+                    tables[(code, level)][idx][field] = value
+                write_tables(self.dir, tables)
+                problems, _ = self.check()
+                hits = [p for p in problems if p.startswith(where) and words in p]
+                self.assertTrue(hits, "%s %r not in %r" % (where, words, problems))
+                others = [p for p in problems if not p.startswith(where)]
+                self.assertEqual(others, [])
+        write_tables(self.dir, self.tables)
+
+    def test_header_and_encoding(self):
+        path = os.path.join(self.dir, "vi", "a1.tsv")
+        with open(path, "rb") as f:
+            data = f.read()
+        cases = [
+            (data.replace(b"translation", b"vi", 1), "vi/a1.tsv:1:", "header"),
+            (b"\xef\xbb\xbf" + data, "vi/a1.tsv:1:", "byte order mark"),
+            (data.replace(b"\n", b"\r\n"), "vi/a1.tsv:0:", "CR"),
+            (data[:-1], "vi/a1.tsv:4:", "no newline"),
+            (data + b"\xff", "vi/a1.tsv:0:", "not UTF-8"),
+        ]
+        for content, where, words in cases:
+            with self.subTest(words=words):
+                with open(path, "wb") as f:
+                    f.write(content)
+                problems, _ = self.check()
+                self.assertTrue(any(p.startswith(where) and words in p
+                                    for p in problems), problems)
+        with open(path, "wb") as f:
+            f.write(data)
+
+    def test_command_line_checks_libraries_and_tables(self):
+        libs = os.path.join(self.dir, "libraries")
+        os.makedirs(libs)
+        english = {lv: [r[0] for r in rows]
+                   for lv, rows in write_fixture(libs).items()}
+        rows = [[en, "x"] for en in english["a2"]]
+        rows[0][1] = "Flughafen"
+        write_tables(self.dir, {("de", "a2"): rows})
+        for code in TR_A1:                    # the A1 tables no longer fit
+            os.remove(os.path.join(self.dir, code, "a1.tsv"))
+        os.remove(os.path.join(self.dir, "fr", "b1.tsv"))
+        args = ["--dir", libs, "--translations", self.dir]
+        out = io.StringIO()
+        with redirect_stdout(out):
+            self.assertEqual(validate.main(args), 0)
+        self.assertIn("1 of 78 translation tables, 500 translations", out.getvalue())
+        self.assertIn("missing: ua pl fr es pt it tr ar zh ja ko vi all; "
+                      "de a1 b1 b2 c1 c2", out.getvalue())
+        out = io.StringIO()
+        with redirect_stdout(out), redirect_stderr(io.StringIO()):
+            self.assertEqual(validate.main(args + ["--complete"]), 1)
+        self.assertIn("de/a1.tsv:0: missing", out.getvalue())
+        rows[5][1] = "x  y"
+        write_tables(self.dir, {("de", "a2"): rows})
+        out = io.StringIO()
+        with redirect_stdout(out), redirect_stderr(io.StringIO()):
+            self.assertEqual(validate.main(args), 1)
+        self.assertIn("de/a2.tsv:7: leading, trailing or double blanks",
+                      out.getvalue())
 
 
 if __name__ == "__main__":
