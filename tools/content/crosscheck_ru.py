@@ -21,14 +21,14 @@ ui/data/libraries/ru-crosscheck.txt.  Stdlib only; no network.
 """
 
 import argparse
-import gzip
 import os
 import re
 import sys
 
+from dictd import (CACHE, LEVELS, Dictd, dictd_path, spelling_variants,
+                   strip_articles)
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-CACHE = os.path.join(HERE, ".cache")
-LEVELS = ["a1", "a2", "b1", "b2", "c1", "c2"]
 REVIEW = os.path.join(HERE, "ru-review.tsv")
 SUMMARY = os.path.normpath(os.path.join(HERE, "..", "..", "ui", "data",
                                         "libraries", "ru-crosscheck.txt"))
@@ -41,39 +41,6 @@ DICTS = [
     ("dict-freedict-eng-rus", "freedict-eng-rus",
      "FreeDict English-Russian", "GPL-2+"),
 ]
-
-# dictd's base64 alphabet for offsets and lengths in .index files
-B64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"
-B64_VALUE = {c: i for i, c in enumerate(B64)}
-
-
-def b64_number(s):
-    n = 0
-    for c in s:
-        n = n * 64 + B64_VALUE[c]
-    return n
-
-
-class Dictd:
-    """A dictd dictionary: headword (lower case) -> list of article texts."""
-
-    def __init__(self, base):
-        with gzip.open(base + ".dict.dz") as f:
-            self.data = f.read()
-        self.index = {}
-        with open(base + ".index", encoding="utf-8") as f:
-            for line in f:
-                parts = line.rstrip("\n").split("\t")
-                if len(parts) < 3 or parts[0].startswith("00-database"):
-                    continue
-                key = " ".join(parts[0].lower().split())
-                self.index.setdefault(key, []).append(
-                    (b64_number(parts[1]), b64_number(parts[2])))
-
-    def articles(self, word):
-        return [self.data[o:o + n].decode("utf-8", "replace")
-                for o, n in self.index.get(word.lower(), [])]
-
 
 # ------------------------------------------------------------ normalising
 CYR = "а-яё"
@@ -183,34 +150,10 @@ class Reference:
 
 
 # --------------------------------------------------------------- English
-ARTICLES = ("a ", "an ", "the ", "to ")
 FUNCTION_WORDS = set("""a an the to of in on at for with by from up down out off
     into over about as and or so no not be one's oneself it you your i me
     what how""".split())
 XREF_RE = re.compile(r"(?:^|\s)(?:=|см\.|от)\s+([a-z][a-z' -]*[a-z])")
-
-
-def spelling_variants(w):
-    """American spelling first, then the British forms Mueller files under."""
-    out = [w]
-    subs = [("yze", "yse"), ("ize", "ise"), ("ization", "isation"),
-            ("or", "our"), ("er", "re"), ("eled", "elled"), ("eling", "elling"),
-            ("og", "ogue"), ("ense", "ence"), ("gray", "grey"), ("ll", "l"),
-            ("sk", "sc"), ("program", "programme")]
-    for a, b in subs:
-        if a in w:
-            out.append(w.replace(a, b))
-    if w.endswith("ies"):
-        out.append(w[:-3] + "y")
-    elif w.endswith("es"):
-        out += [w[:-2], w[:-1]]
-    elif w.endswith("s") and not w.endswith("ss"):
-        out.append(w[:-1])
-    seen = []
-    for v in out:
-        if v not in seen:
-            seen.append(v)
-    return seen
 
 
 class Lookup:
@@ -264,14 +207,6 @@ def phrase_segments(text, phrase):
                          r"smth's)[a-z]{2,}", rest)
         out.append(rest[:stop.start()] if stop else rest)
     return out
-
-
-def strip_articles(en):
-    e = en.lower()
-    for a in ARTICLES:
-        if e.startswith(a) and len(e) > len(a):
-            return e[len(a):]
-    return e
 
 
 def references(look, en):
@@ -342,7 +277,7 @@ def read_review(path):
 def load_dicts():
     dicts = []
     for pkg, base, _, _ in DICTS:
-        path = os.path.join(CACHE, "deb", pkg, "usr", "share", "dictd", base)
+        path = dictd_path(pkg, base)
         if not os.path.exists(path + ".index"):
             sys.exit("%s not found; fetch it first (see tools/content/README.md)"
                      % os.path.relpath(path + ".index", HERE))

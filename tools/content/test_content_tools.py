@@ -15,8 +15,9 @@ from contextlib import redirect_stderr, redirect_stdout
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import ipa        # noqa: E402
-import validate   # noqa: E402
+import crosscheck  # noqa: E402
+import ipa         # noqa: E402
+import validate    # noqa: E402
 
 
 class ArpabetToIpa(unittest.TestCase):
@@ -573,6 +574,92 @@ class TranslationTables(unittest.TestCase):
             self.assertEqual(validate.main(args), 1)
         self.assertIn("de/a2.tsv:7: leading, trailing or double blanks",
                       out.getvalue())
+
+
+# ------------------------------------------------------- dictionary cross-check
+
+class CrossCheckMatching(unittest.TestCase):
+    MATCHES = [
+        # code, our sense, a dictionary's sense, do they match?
+        ("de", "Flughafen", "flughafen", True),          # case
+        ("de", "der Flughafen", "Flughafen", True),      # article
+        ("de", "sich erinnern", "erinnern", True),       # reflexive
+        ("de", "helfen", "jdm. helfen", True),           # placeholder
+        ("de", "stolz", "stolz auf", True),              # final preposition
+        ("de", "Wasser", "Wasserflasche", False),
+        ("fr", "se souvenir", "souvenir", True),
+        ("fr", "ciel", "le ciel", True),
+        ("fr", "l'eau", "eau", True),
+        ("fr", "grand", "gros", False),
+        ("es", "acordarse", "acordar", True),
+        ("es", "después de", "después", True),
+        ("es", "casa", "en casa", False),
+        ("it", "ricordarsi", "ricordare", True),
+        ("it", "acqua", "l’acqua", True),
+        ("pt", "lembrar-se", "lembrar", True),
+        ("pl", "bać się", "bać", True),
+        ("ar", "ماء", "الماء", True),                    # article
+        ("ar", "مَاء", "ماء", True),                      # harakat
+        ("ar", "أكل", "اكل", True),                      # hamza on alef
+        ("ar", "مدرسة", "مدرسه", True),                  # teh marbuta
+        ("ar", "مهتم بـ", "مهتم", True),                 # clitic mark
+        ("ar", "سمح", "اسمح", True),                     # imperative
+        ("ar", "قبل", "يقبل", True),                     # present
+        ("ar", "كتب", "كتاب", False),
+        ("zh", "在……之后", "之后", True),
+        ("zh", "经济的", "经济", True),
+        ("zh", "水", "水道", False),
+        ("ja", "同意する", "同意", True),
+        ("ja", "〜の後で", "後", True),
+        ("ja", "静かな", "静か", True),
+        ("ja", "水", "水道", False),
+    ]
+
+    def test_normalised_senses(self):
+        for code, ours, theirs, want in self.MATCHES:
+            with self.subTest(code=code, ours=ours, theirs=theirs):
+                got = crosscheck.normalise(code, ours) in \
+                    crosscheck.dictionary_forms(code, theirs)
+                self.assertEqual(got, want)
+
+    def test_senses_split_at_the_language_separator(self):
+        cases = [
+            ("de", "groß, riesig", ["groß", "riesig"]),
+            ("zh", "大，巨大的", ["大", "巨大"]),
+            ("ja", "大きい、巨大な", ["大きい", "巨大"]),
+            ("ar", "كبير، ضخم", ["كبير", "ضخم"]),
+        ]
+        for code, text, want in cases:
+            with self.subTest(text=text):
+                self.assertEqual(crosscheck.our_senses(code, text), want)
+
+    def test_freedict_article_glosses(self):
+        cases = [
+            ('big /bˈɪɡ/\ngroß, schwer, wichtig <adj>\n      "as big as"  - '
+             'so groß wie\n see: {bigger}, {biggest}\n',
+             ["groß", "schwer", "wichtig"]),
+            ("Wohnung /vˈoːnʊŋ/ <fem, n, sg>\nflat <n> [Br.] , apartment <n> "
+             "[Am.] apt.,  /ˈapt/\n   Synonym: {Bleibe}\n",
+             ["flat", "apartment", "apt."]),
+            ("water /wˈɔːtə/\n1. aquatique\n2. eau, onde\n",
+             ["aquatique", "eau", "onde"]),
+            ("agree //əˈɡɹiː// <v>\n一致, 同意\nharmonize in opinion\n",
+             ["一致", "同意", "harmonize in opinion"]),
+        ]
+        for article, want in cases:
+            with self.subTest(article=article[:12]):
+                got = [g for line in crosscheck.article_lines(article)
+                       for g in crosscheck.split_glosses(line)]
+                self.assertEqual(got, want)
+
+    def test_reversed_dictionary_finds_words_by_english_gloss(self):
+        rev = crosscheck.Reversed([("hören", "listen to sb./sth."),
+                                   ("kaufen", "to buy"), ("Farbe", "colour"),
+                                   ("Kauf", "purchase")])
+        self.assertEqual(rev.senses("listen to"), ["hören"])
+        self.assertEqual(rev.senses("buy"), ["kaufen"])
+        self.assertEqual(rev.senses("color"), ["Farbe"])   # British spelling
+        self.assertEqual(rev.senses("sell"), [])
 
 
 if __name__ == "__main__":
