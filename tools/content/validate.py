@@ -518,8 +518,33 @@ def script_problems(code, text):
     return out
 
 
+_clean = {}
+
+
+def clean_pattern(code):
+    """A regular expression that only well-formed translations match: the
+    common case, so that most entries skip the detailed checks."""
+    if code not in _clean:
+        sep = SEPARATORS.get(code, ", ")
+        chars = sorted(allowed_chars(code) - set(sep) - {" ", TATWEEL})
+        ranges, start = [], None
+        for i, c in enumerate(chars):
+            if start is None:
+                start = c
+            if i + 1 == len(chars) or ord(chars[i + 1]) != ord(c) + 1:
+                ranges.append(re.escape(start) if start == c else
+                              "%s-%s" % (re.escape(start), re.escape(c)))
+                start = None
+        cls = "[%s]+" % "".join(ranges)
+        sense = cls if code in ("zh", "ja") else "%s(?: %s)*" % (cls, cls)
+        _clean[code] = re.compile("%s(?:%s%s)*" % (sense, re.escape(sep), sense))
+    return _clean[code]
+
+
 def check_translation(code, text):
     """Problems with one translation (not empty; the caller checks that)."""
+    if len(text) <= TR_MAX and clean_pattern(code).fullmatch(text):
+        return []
     problems = []
     sep = SEPARATORS.get(code, ", ")
     mark = sep.strip()
