@@ -190,12 +190,12 @@ def article_lines(text):
 
 
 def split_glosses(line):
-    """A line of glosses split at , ; 、 ، and at the part-of-speech and
+    """A line of glosses split at , ; 、 ، / ". " and at the part-of-speech and
     domain tags that close a gloss ("flat <n> [Br.] , apartment <n>");
     notes in parentheses and transcriptions between slashes dropped."""
     line = re.sub(r"\([^)]*\)|/[^/]*/", " ", line)
     line = re.sub(r"<[^>]*>|\[[^\]]*\]|\s{2,}", "|", line)
-    return [p.strip() for p in re.split(r"[,;、،|]", line) if p.strip()]
+    return [p.strip() for p in re.split(r"[,;、،|/]|\.\s", line) if p.strip()]
 
 
 class English2X:

@@ -643,6 +643,10 @@ class CrossCheckMatching(unittest.TestCase):
              ["flat", "apartment", "apt."]),
             ("water /wˈɔːtə/\n1. aquatique\n2. eau, onde\n",
              ["aquatique", "eau", "onde"]),
+            ("afraid /əˈfreɪd/\nkorkmuş. be afraid korkmak.\n",
+             ["korkmuş", "be afraid korkmak."]),
+            ("December /dɪˈsɛmbə/\nديسمبر/كانون الأول\n",
+             ["ديسمبر", "كانون الأول"]),
             ("agree //əˈɡɹiː// <v>\n一致, 同意\nharmonize in opinion\n",
              ["一致", "同意", "harmonize in opinion"]),
         ]
