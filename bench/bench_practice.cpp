@@ -71,12 +71,12 @@ void print(const char* what, double ms)
 
 void measure(PracticeStore& store)
 {
-    print("getStats (median)", medianMilliseconds([&] { return store.getStats(); }));
-    print("fetchDueCards (median)", medianMilliseconds([&] { return store.fetchDueCards(); }));
+    print("getStats (median)", medianMilliseconds([&] { return store.getStatsAsync(); }));
+    print("fetchDueCards (median)", medianMilliseconds([&] { return store.fetchDueCardsAsync(); }));
     print("  of which ensureProgressRows (median)",
-        medianMilliseconds([&] { return store.ensureProgressRows(); }));
-    print("fetchNewCards(20) (median)", medianMilliseconds([&] { return store.fetchNewCards(20); }));
-    print("fetchLearnedCards() (median)", medianMilliseconds([&] { return store.fetchLearnedCards(); }));
+        medianMilliseconds([&] { return store.ensureProgressRowsAsync(); }));
+    print("fetchNewCardsAsync(20) (median)", medianMilliseconds([&] { return store.fetchNewCardsAsync(20); }));
+    print("fetchLearnedCardsAsync() (median)", medianMilliseconds([&] { return store.fetchLearnedCardsAsync(); }));
 }
 
 } // namespace
@@ -101,7 +101,7 @@ int main(int argc, char* argv[])
     std::printf("C2 built-in library (%lld words), language ru\n", c2Words);
     PracticeStore builtin(page, c2Id, u"ru"_s);
     print("getStats, first call (makes the progress rows)",
-        millisecondsOnce([&] { return builtin.getStats(); }));
+        millisecondsOnce([&] { return builtin.getStatsAsync(); }));
     measure(builtin);
 
     constexpr int WORDS = 100'000;
@@ -134,6 +134,6 @@ int main(int argc, char* argv[])
     measure(large);
 
     PracticeStore fresh(page, customId, u"vi"_s);
-    print("getStats, new language (makes 100,000 rows)", millisecondsOnce([&] { return fresh.getStats(); }));
+    print("getStats, new language (makes 100,000 rows)", millisecondsOnce([&] { return fresh.getStatsAsync(); }));
     return 0;
 }

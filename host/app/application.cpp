@@ -4,6 +4,7 @@
 #include "app/startupsettings.h"
 #include "app/windows.h"
 #include "commands/overlaycommands.h"
+#include "commands/placement.h"
 #include "commands/speakword.h"
 #include "platform/datafolder.h"
 #include "store/pagecontext.h"
@@ -53,11 +54,22 @@ Application::Page Application::createPage(const QString& label, const QUrl& url,
     return page;
 }
 
-std::expected<void, QString> Application::start(const PageUrls& pages)
+std::expected<Application::Started, QString> Application::start(const PageUrls& pages)
 {
     m_dataFolder = platform::ensureDataFolder();
     if (m_dataFolder.isEmpty())
         m_dataFolder = platform::dataFolder(); // the open then fails and the main page says why
+
+    m_instance = std::make_unique<SingleInstance>(m_dataFolder);
+    switch (m_instance->claim()) {
+    case SingleInstance::Claim::Primary:
+        break;
+    case SingleInstance::Claim::HandedOver:
+        return Started::HandedOver;
+    case SingleInstance::Claim::NoAnswer:
+        return std::unexpected(u"Mirvo is already running for this user but does not answer"_s);
+    }
+    connect(m_instance.get(), &SingleInstance::activationRequested, this, &Application::showMain);
     const QString databasePath = QDir(m_dataFolder).filePath(QString::fromLatin1(platform::storeFileName));
     m_database.open(databasePath);
 
@@ -90,7 +102,7 @@ std::expected<void, QString> Application::start(const PageUrls& pages)
             m_windows.overlay->raise();
     });
     m_overlayKeeper.start();
-    return {};
+    return Started::Running;
 }
 
 void Application::placeOverlayAtStart(const QString& databasePath)
@@ -100,7 +112,7 @@ void Application::placeOverlayAtStart(const QString& databasePath)
         return;
     const OverlayStartSettings settings = overlayStartSettings(readOverlaySettingRows(databasePath));
     overlay->setFlag(Qt::WindowTransparentForInput, true);
-    overlay->resize(qRound(settings.width), qRound(settings.height));
+    overlay->resize(clampOverlaySize({settings.width, settings.height}));
     placeOnPrimaryMonitor(*overlay, settings.position, QSizeF(settings.width, settings.height));
 }
 

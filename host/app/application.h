@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/singleinstance.h"
 #include "app/tray.h"
 #include "commands/commandbridge.h"
 #include "commands/windowset.h"
@@ -38,8 +39,11 @@ public:
     explicit Application(QObject* parent = nullptr);
     ~Application() override;
 
-    // Runs the start-up sequence. An error means start-up is abandoned.
-    [[nodiscard]] std::expected<void, QString> start(const PageUrls& pages);
+    enum class Started { Running, HandedOver };
+
+    // Runs the start-up sequence. HandedOver: Mirvo already runs for this user and was
+    // asked to show itself; this process ends. An error means start-up is abandoned.
+    [[nodiscard]] std::expected<Started, QString> start(const PageUrls& pages);
 
     [[nodiscard]] CommandBridge& commands() { return m_commands; }
     [[nodiscard]] const WindowSet& windows() const { return m_windows; }
@@ -60,6 +64,7 @@ private:
     void toggleOverlay();
 
     QString m_dataFolder;
+    std::unique_ptr<SingleInstance> m_instance;
     store::DatabaseBridge m_database;
     store::EventBus m_bus;
     CommandBridge m_commands;

@@ -37,6 +37,8 @@ int main(int argc, char* argv[])
         qCritical("Mirvo could not start: %s", qPrintable(started.error()));
         return 1;
     }
+    if (*started == mirvo::host::Application::Started::HandedOver)
+        return 0;
     qCInfo(lcStartup).noquote() << "ready at" << QDateTime::currentMSecsSinceEpoch();
     return app.exec();
 }

@@ -1,9 +1,12 @@
 #include "app/startupsettings.h"
 
+#include "commands/placement.h"
+
 #include <QFileInfo>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace mirvo::host {
@@ -41,11 +44,13 @@ QHash<QString, QString> readOverlaySettingRows(const QString& databasePath)
 
 namespace {
 
-double sizeOr(const QHash<QString, QString>& rows, const QString& key, double fallback)
+// A stored size outside the overlay's range is brought into it; one that is not a
+// positive number falls back.
+double sizeOr(const QHash<QString, QString>& rows, const QString& key, double fallback, double min, double max)
 {
     bool ok = false;
     const double value = rows.value(key).toDouble(&ok);
-    return ok && std::isfinite(value) && value > 0 ? value : fallback;
+    return ok && std::isfinite(value) && value > 0 ? std::clamp(value, min, max) : fallback;
 }
 
 } // namespace
@@ -53,8 +58,10 @@ double sizeOr(const QHash<QString, QString>& rows, const QString& key, double fa
 OverlayStartSettings overlayStartSettings(const QHash<QString, QString>& rows)
 {
     OverlayStartSettings settings;
-    settings.width = sizeOr(rows, QStringLiteral("overlay_width"), settings.width);
-    settings.height = sizeOr(rows, QStringLiteral("overlay_height"), settings.height);
+    settings.width = sizeOr(rows, QStringLiteral("overlay_width"), settings.width, overlayMinSize.width(),
+                            overlayMaxSize.width());
+    settings.height = sizeOr(rows, QStringLiteral("overlay_height"), settings.height, overlayMinSize.height(),
+                             overlayMaxSize.height());
     if (const auto it = rows.constFind(QStringLiteral("overlay_position")); it != rows.constEnd())
         settings.position = *it;
     return settings;

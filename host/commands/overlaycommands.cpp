@@ -27,6 +27,13 @@ void showOverlayWindow(QWindow& window)
     window.raise();
 }
 
+QRect virtualDesktop()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    constexpr int far = 1 << 20; // no screen: only keep the numbers sane
+    return screen ? screen->virtualGeometry() : QRect(-far, -far, 2 * far, 2 * far);
+}
+
 bool placeOnPrimaryMonitor(QWindow& window, const QString& position, QSizeF logicalSize)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -35,7 +42,7 @@ bool placeOnPrimaryMonitor(QWindow& window, const QString& position, QSizeF logi
     const double scale = screen->devicePixelRatio();
     const QSizeF monitor = toLogical(QSizeF(screen->geometry().size()) * scale, scale);
     const QPointF corner = QPointF(screen->geometry().topLeft()) + placeOverlay(position, monitor, logicalSize);
-    window.setPosition(qRound(corner.x()), qRound(corner.y()));
+    window.setPosition(keepInside(corner, logicalSize.toSize(), screen->virtualGeometry()));
     return true;
 }
 
@@ -63,7 +70,7 @@ void addWindowCommands(CommandBridge& bridge, const WindowSet& windows)
                     if (!finite(width, height) || width <= 0 || height <= 0)
                         return std::unexpected(u"invalid overlay size"_s);
                     if (w->overlay)
-                        w->overlay->resize(qRound(width), qRound(height));
+                        w->overlay->resize(clampOverlaySize({width, height}));
                     return nullptr;
                 })});
 
@@ -75,7 +82,7 @@ void addWindowCommands(CommandBridge& bridge, const WindowSet& windows)
                     if (!finite(x, y))
                         return std::unexpected(u"invalid overlay position"_s);
                     if (w->overlay)
-                        w->overlay->setPosition(qRound(x), qRound(y));
+                        w->overlay->setPosition(keepInside({x, y}, w->overlay->frameGeometry().size(), virtualDesktop()));
                     return nullptr;
                 })});
 

@@ -1,5 +1,7 @@
 #include "commands/placement.h"
 
+#include <algorithm>
+
 namespace mirvo::host {
 
 QPointF placeOverlay(const QString& position, QSizeF monitor, QSizeF overlay)
@@ -31,6 +33,21 @@ QPointF placeOverlay(const QString& position, QSizeF monitor, QSizeF overlay)
 QSizeF toLogical(QSizeF physical, double scaleFactor)
 {
     return scaleFactor > 0 ? physical / scaleFactor : physical;
+}
+
+QSize clampOverlaySize(QSizeF size)
+{
+    return {qRound(std::clamp(size.width(), overlayMinSize.width(), overlayMaxSize.width())),
+            qRound(std::clamp(size.height(), overlayMinSize.height(), overlayMaxSize.height()))};
+}
+
+QPoint keepInside(QPointF topLeft, QSize window, const QRect& desktop)
+{
+    // Clamped as doubles first: a value beyond int's range is never rounded.
+    const double right = std::max<double>(desktop.left(), double(desktop.left()) + desktop.width() - window.width());
+    const double bottom = std::max<double>(desktop.top(), double(desktop.top()) + desktop.height() - window.height());
+    return {qRound(std::clamp(topLeft.x(), double(desktop.left()), right)),
+            qRound(std::clamp(topLeft.y(), double(desktop.top()), bottom))};
 }
 
 } // namespace mirvo::host

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QPoint>
 #include <QPointF>
+#include <QRect>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 
@@ -18,6 +21,17 @@ inline constexpr const char16_t* positionNames[] = {
 // primary monitor's origin. Names match exactly; any other text places as "top-right".
 // Not rounded and not clamped: an overlay larger than the monitor goes negative.
 [[nodiscard]] QPointF placeOverlay(const QString& position, QSizeF monitor, QSizeF overlay);
+
+// The overlay's size range, in logical pixels (the settings screen offers the same).
+inline constexpr QSizeF overlayMinSize{160, 80};
+inline constexpr QSizeF overlayMaxSize{400, 300};
+
+// A finite size brought into the overlay's range.
+[[nodiscard]] QSize clampOverlaySize(QSizeF size);
+
+// A window's top-left corner moved so the window stays inside `desktop` (when it fits,
+// else its top-left corner does), rounded to whole pixels. Finite input only.
+[[nodiscard]] QPoint keepInside(QPointF topLeft, QSize window, const QRect& desktop);
 
 // Physical pixels to logical ones at a monitor's scale factor.
 [[nodiscard]] QSizeF toLogical(QSizeF physical, double scaleFactor);

@@ -1,8 +1,8 @@
 #include "commands/speakword.h"
 
-#include <QCoroNetworkReply>
+#include "platform/http.h"
+
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 
 namespace mirvo::host {
@@ -27,13 +27,11 @@ QCoro::Task<CommandResult> speak(QNetworkAccessManager* network, SpeechEndpoint 
     QNetworkRequest request(speechUrl(endpoint.origin, word));
     request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Mozilla/5.0"));
     request.setRawHeader("Accept", "*/*");
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(endpoint.timeoutMs);
-
-    std::unique_ptr<QNetworkReply> reply(co_await network->get(request));
-    if (reply->error() != QNetworkReply::NoError)
-        co_return std::unexpected(reply->errorString());
-    co_return Json(reply->readAll().toBase64().toStdString());
+    const platform::HttpResponse response =
+        co_await platform::httpSend(*network, request, QByteArrayLiteral("GET"), {}, endpoint.limits);
+    if (!response.ok())
+        co_return std::unexpected(response.error);
+    co_return Json(response.body.toBase64().toStdString());
 }
 
 } // namespace

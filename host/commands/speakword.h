@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/commandbridge.h"
+#include "platform/http.h"
 
 #include <QByteArray>
 #include <QUrl>
@@ -19,7 +20,9 @@ namespace mirvo::host {
 struct SpeechEndpoint
 {
     QUrl origin;
-    int timeoutMs = 15000; // a stalled endpoint gives up after this long without data
+    // A spoken word is a few kilobytes: anything far larger or slower is not one.
+    platform::HttpLimits limits{.idle = std::chrono::seconds(15), .total = std::chrono::seconds(30),
+                                .maxBody = 4 * 1024 * 1024};
 };
 
 // speak_word: downloads the spoken word and answers the body as standard Base64.

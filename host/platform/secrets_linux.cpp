@@ -3,11 +3,14 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 
 #include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcSecrets, "mirvo.platform.secrets")
 
 namespace mirvo::platform {
 
@@ -16,35 +19,53 @@ namespace {
 constexpr char prefix[] = "sodium:";
 constexpr char keyFileName[] = "secret.key";
 
-// Reads the key, creating it (readable by the user only) when it does not exist yet.
+std::expected<QByteArray, QString> readKey(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::unexpected(QStringLiteral("cannot open the secret key file: ") + QString::fromLocal8Bit(strerror(errno)));
+    QByteArray key(crypto_secretbox_KEYBYTES + 1, Qt::Uninitialized);
+    const ssize_t got = ::read(fd, key.data(), size_t(key.size()));
+    ::close(fd);
+    if (got != crypto_secretbox_KEYBYTES)
+        return std::unexpected(QStringLiteral("the secret key file is damaged"));
+    key.chop(1);
+    return key;
+}
+
+// A new random key, written next to `path` (readable by the user only) and then moved
+// over it, so no reader ever sees half a key.
+std::expected<QByteArray, QString> writeNewKey(const QByteArray& path)
+{
+    QByteArray key(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
+    randombytes_buf(key.data(), size_t(key.size()));
+    const QByteArray temporary = path + ".new";
+    ::unlink(temporary.constData());
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return std::unexpected(QStringLiteral("cannot write the secret key file: ") + QString::fromLocal8Bit(strerror(errno)));
+    const bool written = ::write(fd, key.constData(), size_t(key.size())) == key.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written || ::rename(temporary.constData(), path.constData()) != 0) {
+        ::unlink(temporary.constData());
+        return std::unexpected(QStringLiteral("cannot write the secret key file"));
+    }
+    return key;
+}
+
+// Reads the key. For writing (`create`), a missing key file is made, and one that is
+// damaged or unreadable is replaced: what it protected cannot be read anyway, and every
+// later secret would otherwise fail to be stored.
 std::expected<QByteArray, QString> loadKey(const QString& folder, bool create)
 {
     const QByteArray path = QFile::encodeName(QDir(folder).filePath(QString::fromLatin1(keyFileName)));
-    int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT && create) {
-        QByteArray key(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
-        randombytes_buf(key.data(), size_t(key.size()));
-        fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            const bool written = ::write(fd, key.constData(), size_t(key.size())) == key.size();
-            ::close(fd);
-            if (!written) {
-                ::unlink(path.constData());
-                return std::unexpected(QStringLiteral("cannot write the secret key file"));
-            }
-            return key;
-        }
-        if (errno == EEXIST) // another writer was first
-            fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    }
-    if (fd < 0)
-        return std::unexpected(QStringLiteral("cannot open the secret key file: ") + QString::fromLocal8Bit(strerror(errno)));
-    QByteArray key(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
-    const ssize_t got = ::read(fd, key.data(), size_t(key.size()));
-    ::close(fd);
-    if (got != key.size())
-        return std::unexpected(QStringLiteral("the secret key file is damaged"));
-    return key;
+    auto key = readKey(path);
+    if (key || !create)
+        return key;
+    if (::access(path.constData(), F_OK) == 0)
+        qCWarning(lcSecrets).noquote() << "replacing the secret key file:" << key.error()
+                                       << "- values protected with it can no longer be read";
+    return writeNewKey(path);
 }
 
 bool sodiumReady()

@@ -4,8 +4,10 @@
 // what it was asked, and can stall.
 
 #include <QHostAddress>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <functional>
 
@@ -17,6 +19,8 @@ struct FakeResponse
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
     bool stall = false; // accept and never answer
+    int trickleMs = 0;   // send the body one byte at a time, this far apart
+    bool hideLength = false; // no Content-Length: the body ends when the connection does
 };
 
 struct FakeRequest
@@ -84,10 +88,30 @@ private:
         QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " Status\r\n";
         for (const auto& [key, value] : response.headers)
             out += key + ": " + value + "\r\n";
-        out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n\r\n";
-        out += response.body;
-        socket->write(out);
+        if (!response.hideLength)
+            out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+        out += "Connection: close\r\n\r\n";
+        if (response.trickleMs > 0) {
+            socket->write(out);
+            trickle(socket, response.body, response.trickleMs);
+            return;
+        }
+        socket->write(out + response.body);
         socket->disconnectFromHost();
+    }
+
+    void trickle(QTcpSocket* socket, QByteArray body, int intervalMs)
+    {
+        auto* timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [socket, timer, body, sent = qsizetype(0)]() mutable {
+            if (sent < body.size()) {
+                socket->write(body.mid(sent++, 1));
+                return;
+            }
+            timer->stop();
+            socket->disconnectFromHost();
+        });
+        timer->start(intervalMs);
     }
 
     QTcpServer m_server;

@@ -17,10 +17,11 @@ class TestSpeakWord : public QObject
 {
     Q_OBJECT
 
-    CommandResult speak(FakeHttpServer& server, const QString& word, int timeoutMs = 5000)
+    CommandResult speak(FakeHttpServer& server, const QString& word, int idleMs = 5000)
     {
         CommandBridge bridge;
-        addSpeakCommand(bridge, m_network, {QUrl::fromEncoded(server.origin()), timeoutMs});
+        addSpeakCommand(bridge, m_network,
+                        {QUrl::fromEncoded(server.origin()), {.idle = std::chrono::milliseconds(idleMs)}});
         Json args = Json::object();
         args["word"] = word.toStdString();
         return QCoro::waitFor(bridge.invoke(u"speak_word"_s, args));
@@ -106,7 +107,7 @@ private slots:
     void unreachableHost()
     {
         CommandBridge bridge;
-        addSpeakCommand(bridge, m_network, {QUrl(u"http://127.0.0.1:1"_s), 2000});
+        addSpeakCommand(bridge, m_network, {QUrl(u"http://127.0.0.1:1"_s)});
         const CommandResult result = QCoro::waitFor(bridge.invoke(u"speak_word"_s, {{"word", "x"}}));
         QVERIFY(!result);
         QVERIFY(!result.error().isEmpty());
@@ -118,7 +119,7 @@ private slots:
             co_return std::unexpected(u"Host not found"_s);
         });
         QTest::ignoreMessage(QtWarningMsg, "[speak] TTS failed: Host not found");
-        QCoro::waitFor(player.playPronunciation(u"pronunciation"_s));
+        QCoro::waitFor(player.playPronunciationAsync(u"pronunciation"_s));
         QVERIFY(!player.current());
     }
 };

@@ -1,3 +1,5 @@
+#include "storetesting.h"
+
 #include "learning/clock.h"
 #include "learning/practicestore.h"
 #include "store/databasebridge.h"
@@ -20,55 +22,10 @@ Q_DECLARE_METATYPE(ReviewState)
 
 namespace {
 
-// The outcome of a task, its failure caught inside a coroutine (waitFor hangs on a throw).
-// (Not std::expected: as a coroutine's result GCC 12 trips over its comparisons.)
-template <typename T> struct Outcome
-{
-    T value{};
-    std::optional<QString> error;
-};
-template <> struct Outcome<void>
-{
-    std::optional<QString> error;
-};
-
-QCoro::Task<Outcome<void>> settle(QCoro::Task<> task)
-{
-    Outcome<void> outcome;
-    try {
-        co_await std::move(task);
-    } catch (const DatabaseError& error) {
-        outcome.error = error.message();
-    }
-    co_return outcome;
-}
-
-template <typename T> QCoro::Task<Outcome<T>> settle(QCoro::Task<T> task)
-{
-    Outcome<T> outcome;
-    try {
-        outcome.value = co_await std::move(task);
-    } catch (const DatabaseError& error) {
-        outcome.error = error.message();
-    }
-    co_return outcome;
-}
-
 template <typename T> bool failed(QCoro::Task<T>&& task)
 {
-    return QCoro::waitFor(settle(std::move(task))).error.has_value();
+    return !mirvo::testing::failureOf(std::move(task)).isEmpty();
 }
-
-// Waits for the task; a failure fails the test.
-template <typename T> T doneAt(QCoro::Task<T>&& task, const char* file, int line)
-{
-    auto outcome = QCoro::waitFor(settle(std::move(task)));
-    if (outcome.error)
-        QTest::qFail(qPrintable(*outcome.error), file, line);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(outcome.value);
-}
-#define DONE(task) doneAt(task, __FILE__, __LINE__)
 
 QList<qint64> idsOf(const QVariantList& cards)
 {
@@ -194,8 +151,8 @@ private slots:
         setProgress(ids[0], u"ru"_s, 4, u"'2030-01-01T00:00:00.000Z'"_s, u"datetime('now', '-2 days')"_s);
 
         auto store = storeFor(library);
-        DONE(store->ensureProgressRows());
-        DONE(store->ensureProgressRows());
+        DONE(store->ensureProgressRowsAsync());
+        DONE(store->ensureProgressRowsAsync());
 
         QCOMPARE(rowCount(library, u"ru"_s), 5);
         QCOMPARE(rowCount(library, u"de"_s), 0);
@@ -244,8 +201,8 @@ private slots:
         setProgress(word, u"ru"_s, 1, nextReview);
 
         auto store = storeFor(library);
-        const QVariantList cards = DONE(store->fetchDueCards());
-        const PracticeStats stats = DONE(store->getStats());
+        const QVariantList cards = DONE(store->fetchDueCardsAsync());
+        const PracticeStats stats = DONE(store->getStatsAsync());
         if (scalar(u"SELECT date('now')"_s).toString() != day)
             QSKIP("the UTC date changed while the test ran");
         QCOMPARE(idsOf(cards), due ? QList<qint64>{word} : QList<qint64>{});
@@ -257,8 +214,8 @@ private slots:
         qint64 library = 0;
         const qint64 word = makeLibrary(1, &library).first();
         auto store = storeFor(library);
-        DONE(store->ensureProgressRows());
-        DONE(store->rateCard(word, 1, ReviewState{}));
+        DONE(store->ensureProgressRowsAsync());
+        DONE(store->rateCardAsync(word, 1, ReviewState{}));
 
         const Rows rows = query(u"SELECT next_review, next_review <= '2026-03-11 23:59:59' AS late,"
                                 " next_review <= '2026-03-12 00:00:00' AS next_day"
@@ -287,7 +244,7 @@ private slots:
         auto store = storeFor(library);
         const auto loading = recordLoading(*store);
         QSignalSpy dueChanged(store.get(), &PracticeStore::dueCardsChanged);
-        const QVariantList cards = DONE(store->fetchDueCards());
+        const QVariantList cards = DONE(store->fetchDueCardsAsync());
 
         // ids[4] and ids[5] get their rows now and come last, in either order.
         const QList<qint64> order = idsOf(cards);
@@ -328,13 +285,13 @@ private slots:
         auto store = storeFor(library);
         QVariantList cards;
         if (queue == u"due") {
-            cards = DONE(store->fetchDueCards());
+            cards = DONE(store->fetchDueCardsAsync());
         } else if (queue == u"new") {
-            cards = DONE(store->fetchNewCards(limit));
+            cards = DONE(store->fetchNewCardsAsync(limit));
         } else {
             for (const qint64 id : ids)
                 setProgress(id, u"ru"_s, 3, u"datetime('now')"_s);
-            cards = limit ? DONE(store->fetchLearnedCards(limit)) : DONE(store->fetchLearnedCards());
+            cards = limit ? DONE(store->fetchLearnedCardsAsync(limit)) : DONE(store->fetchLearnedCardsAsync());
         }
         QCOMPARE(cards.size(), expected);
     }
@@ -351,7 +308,7 @@ private slots:
 
         auto store = storeFor(library);
         const auto loading = recordLoading(*store);
-        const QVariantList cards = DONE(store->fetchNewCards(20));
+        const QVariantList cards = DONE(store->fetchNewCardsAsync(20));
         QCOMPARE(sorted(idsOf(cards)), (QList<qint64>{ids[0], ids[3], ids[4], ids[5]}));
         QCOMPARE(rowCount(library, u"ru"_s), 6);
         QVERIFY(loading->isEmpty());
@@ -384,7 +341,7 @@ private slots:
         auto store = storeFor(library);
         const auto loading = recordLoading(*store);
         QSignalSpy dueChanged(store.get(), &PracticeStore::dueCardsChanged);
-        const QVariantList cards = DONE(store->fetchLearnedCards());
+        const QVariantList cards = DONE(store->fetchLearnedCardsAsync());
         QCOMPARE(idsOf(cards), included ? QList<qint64>{ids[0]} : QList<qint64>{});
         QCOMPARE(*loading, (QList<bool>{true, false}));
         QCOMPARE(dueChanged.count(), 0);
@@ -429,7 +386,7 @@ private slots:
         setState(word, u"de"_s, before);
 
         auto store = storeFor(library);
-        DONE(store->rateCard(word, grade, before));
+        DONE(store->rateCardAsync(word, grade, before));
 
         const Row row = progressRow(word, u"ru"_s);
         QCOMPARE(row[u"repetitions"].toInt(), after.repetitions);
@@ -464,16 +421,16 @@ private slots:
         const QList<int> intervals{1, 6, 12};
         for (qsizetype i = 0; i < days.size(); ++i) {
             m_clock.set(QDateTime(days[i], QTime(9, 30), Qt::UTC));
-            const QVariantList cards = DONE(store->fetchNewCards(20));
+            const QVariantList cards = DONE(store->fetchNewCardsAsync(20));
             const auto card = std::ranges::find_if(
                 cards, [&](const QVariant& c) { return c.toMap().value(u"id"_s).toLongLong() == word; });
             QVERIFY(card != cards.end());
-            DONE(store->rateCard(word, 3, reviewStateOf(card->toMap())));
+            DONE(store->rateCardAsync(word, 3, reviewStateOf(card->toMap())));
             QCOMPARE(progressRow(word, u"ru"_s)[u"interval"].toInt(), intervals[i]);
         }
         // A second word on the last day: the day's counters add up.
-        DONE(store->rateCard(ids[1], 5, ReviewState{}));
-        DONE(store->rateCard(ids[1], 1, ReviewState{3, 2.6, 36500}));
+        DONE(store->rateCardAsync(ids[1], 5, ReviewState{}));
+        DONE(store->rateCardAsync(ids[1], 1, ReviewState{3, 2.6, 36500}));
 
         const Rows counted = query(u"SELECT date || ' ' || words_reviewed || ' ' || words_learned AS day"
                                    " FROM daily_activity ORDER BY date"_s);
@@ -481,7 +438,7 @@ private slots:
         for (const Row& row : counted)
             seen << row[u"day"].toString();
         QCOMPARE(seen, (QStringList{u"2026-03-10 1 0"_s, u"2026-03-11 1 0"_s, u"2026-03-17 3 2"_s}));
-        QCOMPARE(DONE(store->getStats()).learned, 1);
+        QCOMPARE(DONE(store->getStatsAsync()).learned, 1);
     }
 
     void dayKeyIsTheUtcDate_data()
@@ -503,8 +460,8 @@ private slots:
         qint64 library = 0;
         const qint64 word = makeLibrary(1, &library).first();
         auto store = storeFor(library);
-        DONE(store->ensureProgressRows());
-        DONE(store->rateCard(word, 1, ReviewState{}));
+        DONE(store->ensureProgressRowsAsync());
+        DONE(store->rateCardAsync(word, 1, ReviewState{}));
         QCOMPARE(scalar(u"SELECT group_concat(date) FROM daily_activity"_s).toString(), day);
     }
 
@@ -514,7 +471,7 @@ private slots:
         qint64 library = 0;
         const qint64 word = makeLibrary(1, &library).first();
         auto store = storeFor(library);
-        DONE(store->rateCard(word, 3, ReviewState{}));
+        DONE(store->rateCardAsync(word, 3, ReviewState{}));
         QCOMPARE(rowCount(library, u"ru"_s), 0);
         QCOMPARE(scalar(u"SELECT words_reviewed FROM daily_activity WHERE date = '2026-03-10'"_s).toInt(), 1);
     }
@@ -527,16 +484,16 @@ private slots:
         setProgress(ids[1], u"de"_s, 4, u"'2099-01-01T00:00:00.000Z'"_s);
 
         auto store = storeFor(library);
-        QCOMPARE(DONE(store->getStats()), (PracticeStats{7, 0, 7}));
+        QCOMPARE(DONE(store->getStatsAsync()), (PracticeStats{7, 0, 7}));
         QCOMPARE(rowCount(library, u"ru"_s), 7);
 
         m_clock.set(QDateTime::currentDateTime()); // "Don't know" today: due again tomorrow
-        DONE(store->rateCard(ids[2], 5, ReviewState{}));
-        DONE(store->rateCard(ids[3], 1, ReviewState{}));
-        QCOMPARE(DONE(store->getStats()), (PracticeStats{7, 1, 5}));
+        DONE(store->rateCardAsync(ids[2], 5, ReviewState{}));
+        DONE(store->rateCardAsync(ids[3], 1, ReviewState{}));
+        QCOMPARE(DONE(store->getStatsAsync()), (PracticeStats{7, 1, 5}));
 
         store->setLanguage(u"de"_s);
-        QCOMPARE(DONE(store->getStats()), (PracticeStats{7, 2, 5}));
+        QCOMPARE(DONE(store->getStatsAsync()), (PracticeStats{7, 2, 5}));
     }
 
     void noLibrary()
@@ -545,11 +502,11 @@ private slots:
         auto store = storeFor(std::nullopt);
         QSignalSpy loading(store.get(), &PracticeStore::loadingChanged);
         QSignalSpy dueChanged(store.get(), &PracticeStore::dueCardsChanged);
-        DONE(store->ensureProgressRows());
-        QVERIFY(DONE(store->fetchDueCards()).isEmpty());
-        QVERIFY(DONE(store->fetchNewCards(20)).isEmpty());
-        QVERIFY(DONE(store->fetchLearnedCards()).isEmpty());
-        QCOMPARE(DONE(store->getStats()), PracticeStats());
+        DONE(store->ensureProgressRowsAsync());
+        QVERIFY(DONE(store->fetchDueCardsAsync()).isEmpty());
+        QVERIFY(DONE(store->fetchNewCardsAsync(20)).isEmpty());
+        QVERIFY(DONE(store->fetchLearnedCardsAsync()).isEmpty());
+        QCOMPARE(DONE(store->getStatsAsync()), PracticeStats());
         QCOMPARE(loading.count(), 0);
         QCOMPARE(dueChanged.count(), 0);
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM progress"_s).toLongLong(), rowsBefore);
@@ -564,10 +521,10 @@ private slots:
         PracticeStore store(page, 1, u"ru"_s, m_clock);
         const auto loading = recordLoading(store);
 
-        QVERIFY(failed(store.fetchDueCards()));
-        QVERIFY(failed(store.fetchLearnedCards()));
-        QVERIFY(failed(store.rateCard(1, 3, ReviewState{})));
-        QVERIFY(failed(store.getStats()));
+        QVERIFY(failed(store.fetchDueCardsAsync()));
+        QVERIFY(failed(store.fetchLearnedCardsAsync()));
+        QVERIFY(failed(store.rateCardAsync(1, 3, ReviewState{})));
+        QVERIFY(failed(store.getStatsAsync()));
         QCOMPARE(*loading, (QList<bool>{true, false, true, false}));
         QVERIFY(!store.loading());
     }

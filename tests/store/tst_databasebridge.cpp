@@ -1,3 +1,5 @@
+#include "storetesting.h"
+
 #include "store/databasebridge.h"
 #include "store/eventbus.h"
 
@@ -10,33 +12,8 @@
 using namespace Qt::StringLiterals;
 using namespace mirvo::store;
 
-namespace {
-
-template<typename T>
-T wait(QCoro::Task<T>&& task)
-{
-    return QCoro::waitFor(std::move(task));
-}
-
-// The failure text of a task, caught inside a coroutine (waitFor hangs on a task that throws).
-template<typename T>
-QCoro::Task<QString> caught(QCoro::Task<T> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const DatabaseError& error) {
-        co_return error.message();
-    }
-    co_return QString();
-}
-
-template<typename T>
-QString failureOf(QCoro::Task<T>&& task)
-{
-    return QCoro::waitFor(caught(std::move(task)));
-}
-
-} // namespace
+using mirvo::testing::failureOf;
+using mirvo::testing::wait;
 
 class TestDatabaseBridge : public QObject
 {

@@ -24,7 +24,7 @@ private slots:
     void newFileIsCreatedAndSeeded()
     {
         QTemporaryDir dir;
-        StoreFixture store(dir.path());
+        StoreFixture store(dir.path(), PageContext::OpenMode::Initialise, nullptr, /*seeded=*/false);
         DatabaseBridge& db = store.open();
 
         const Rows libraries = wait(db.select(u"SELECT * FROM libraries ORDER BY id"_s));
@@ -176,8 +176,8 @@ private slots:
         QTRY_VERIFY(!libraries.loading());
         QCOMPARE(libraries.libraries().size(), 6);
 
-        wait(libraries.createLibrary(u"Travel"_s));
-        wait(libraries.createLibrary(u"Kitchen"_s));
+        wait(libraries.createLibraryAsync(u"Travel"_s));
+        wait(libraries.createLibraryAsync(u"Kitchen"_s));
         QCOMPARE(libraries.libraries().size(), 8);
         const QVariantMap travel = libraries.libraries().at(6).toMap();
         QCOMPARE(travel[u"name"_s], QVariant(u"Travel"_s));
@@ -187,19 +187,19 @@ private slots:
 
         WordStore words(*store.page, travelId);
         QTRY_VERIFY(!words.loading());
-        wait(words.addWord(u"suitcase"_s, u"чемодан"_s, QString()));
-        wait(words.addWord(u"ticket"_s, u"билет"_s, u"/ˈtɪkɪt/"_s));
+        wait(words.addWordAsync(u"suitcase"_s, u"чемодан"_s, QString()));
+        wait(words.addWordAsync(u"ticket"_s, u"билет"_s, u"/ˈtɪkɪt/"_s));
         QCOMPARE(words.wordCount(), 2);
         QCOMPARE(store.count(u"SELECT COUNT(*) FROM words WHERE word_en = 'suitcase' AND transcription IS NULL"_s), 1);
         wait(db.execute(u"INSERT INTO progress (word_id, language) SELECT id, 'ru' FROM words WHERE library_id = $1"_s,
                         travelId));
 
-        wait(words.deleteWord(words.words().first().toMap()[u"id"_s].toLongLong()));
+        wait(words.deleteWordAsync(words.words().first().toMap()[u"id"_s].toLongLong()));
         QCOMPARE(words.wordCount(), 1);
         QCOMPARE(store.count(u"SELECT COUNT(*) FROM progress"_s), 1); // the word's progress went with it
 
-        wait(libraries.deleteLibrary(1)); // built-in: never deleted
-        wait(libraries.deleteLibrary(travelId));
+        wait(libraries.deleteLibraryAsync(1)); // built-in: never deleted
+        wait(libraries.deleteLibraryAsync(travelId));
         QCOMPARE(libraries.libraries().size(), 7);
         QCOMPARE(store.count(u"SELECT COUNT(*) FROM words WHERE library_id = 1"_s), 500);
         QCOMPARE(store.count(u"SELECT COUNT(*) FROM words WHERE library_id = "_s + QString::number(travelId)), 0);
@@ -207,7 +207,7 @@ private slots:
 
         WordStore none(*store.page, std::nullopt);
         QTRY_VERIFY(!none.loading());
-        wait(none.addWord(u"x"_s, u"y"_s, QString()));
+        wait(none.addWordAsync(u"x"_s, u"y"_s, QString()));
         QCOMPARE(none.wordCount(), 0);
         QCOMPARE(store.count(u"SELECT COUNT(*) FROM words WHERE word_en = 'x'"_s), 0);
     }
@@ -275,7 +275,7 @@ private slots:
     void overlayPageOnlyTurnsForeignKeysOn()
     {
         QTemporaryDir dir;
-        StoreFixture overlay(dir.path(), PageContext::OpenMode::ReadOnly);
+        StoreFixture overlay(dir.path(), PageContext::OpenMode::ReadOnly, nullptr, /*seeded=*/false);
         overlay.open();
         QCOMPARE(overlay.count(u"SELECT COUNT(*) FROM sqlite_master"_s), 0);
         QCOMPARE(overlay.count(u"PRAGMA foreign_keys"_s), 1);

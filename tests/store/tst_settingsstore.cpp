@@ -58,7 +58,7 @@ private slots:
         QTRY_VERIFY(!writer.loading() && !other.loading());
 
         QSignalSpy events(main.bus, &EventBus::delivered);
-        wait(writer.setSetting(u"overlay_theme"_s, u"glass"_s));
+        wait(writer.setSettingAsync(u"overlay_theme"_s, u"glass"_s));
         QCOMPARE(writer.getSetting(u"overlay_theme"_s), u"glass"_s); // at once, before the event
         QCOMPARE(storedValue(main, u"overlay_theme"_s), u"glass"_s);
         QTRY_COMPARE(events.count(), 1);
@@ -83,7 +83,7 @@ private slots:
 
         QSignalSpy events(store.bus, &EventBus::delivered);
         QSignalSpy changed(&settings, &SettingsStore::settingsChanged);
-        const QString error = failureOf(settings.setSetting(u"overlay_theme"_s, u"glass"_s));
+        const QString error = failureOf(settings.setSettingAsync(u"overlay_theme"_s, u"glass"_s));
         QVERIFY2(error.contains(u"read-only for the test"_s), qPrintable(error));
         QCOMPARE(settings.getSetting(u"overlay_theme"_s), u"dark"_s);
         QCOMPARE(changed.count(), 0);
@@ -99,8 +99,8 @@ private slots:
             StoreFixture store(dir.path());
             SettingsStore settings(*store.page);
             QTRY_VERIFY(!settings.loading());
-            wait(settings.setSetting(u"auth_token"_s, token));
-            wait(settings.setSetting(u"openrouter_api_key"_s, u"sk-or-123456"_s));
+            wait(settings.setSettingAsync(u"auth_token"_s, token));
+            wait(settings.setSettingAsync(u"openrouter_api_key"_s, u"sk-or-123456"_s));
             QCOMPARE(settings.getSetting(u"auth_token"_s), token);
 
             const QString stored = storedValue(store, u"auth_token"_s);
@@ -134,9 +134,9 @@ private slots:
         QCOMPARE(settings.getSetting(u"auth_token"_s), u"legacy-token"_s);
         QCOMPARE(storedValue(store, u"auth_token"_s), u"legacy-token"_s); // reading changes nothing
 
-        wait(settings.setSetting(u"auth_token"_s, u"legacy-token"_s));
+        wait(settings.setSettingAsync(u"auth_token"_s, u"legacy-token"_s));
         QVERIFY(storedValue(store, u"auth_token"_s).startsWith(u"sodium:"_s));
-        wait(settings.setSetting(u"auth_token"_s, QString())); // sign-out
+        wait(settings.setSettingAsync(u"auth_token"_s, QString())); // sign-out
         QCOMPARE(storedValue(store, u"auth_token"_s), QString());
     }
 };

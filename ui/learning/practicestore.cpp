@@ -10,15 +10,6 @@ using store::Row;
 using store::Rows;
 using store::toMaps;
 
-namespace {
-
-qint64 countOf(const Rows& rows)
-{
-    return rows.isEmpty() ? 0 : rows.first()[u"count"].toLongLong();
-}
-
-} // namespace
-
 ReviewState reviewStateOf(const QVariantMap& card)
 {
     return {
@@ -90,7 +81,7 @@ void PracticeStore::setLanguage(const QString& language)
     emit languageChanged();
 }
 
-QCoro::Task<> PracticeStore::ensureProgressRows()
+QCoro::Task<> PracticeStore::ensureProgressRowsAsync()
 {
     const std::optional<qint64> libraryId = m_libraryId;
     if (!libraryId)
@@ -102,12 +93,14 @@ QCoro::Task<> PracticeStore::ensureProgressRows()
 
 QCoro::Task<> PracticeStore::ensureRows(DatabaseBridge& db, qint64 libraryId, QString language)
 {
-    co_await db.execute(
-        u"INSERT OR IGNORE INTO progress (word_id, language) SELECT id, $2 FROM words WHERE library_id = $1"_s,
-        libraryId, language);
+    // The guard keeps a call that finds every row present from writing anything.
+    co_await db.execute(u"INSERT OR IGNORE INTO progress (word_id, language)"
+                        " SELECT w.id, $2 FROM words w WHERE w.library_id = $1 AND NOT EXISTS"
+                        " (SELECT 1 FROM progress p WHERE p.word_id = w.id AND p.language = $2)"_s,
+                        libraryId, language);
 }
 
-QCoro::Task<QVariantList> PracticeStore::fetchDueCards()
+QCoro::Task<QVariantList> PracticeStore::fetchDueCardsAsync()
 {
     const std::optional<qint64> libraryId = m_libraryId;
     if (!libraryId)
@@ -132,7 +125,7 @@ QCoro::Task<QVariantList> PracticeStore::fetchDueCards()
     co_return cards;
 }
 
-QCoro::Task<QVariantList> PracticeStore::fetchNewCards(int limit)
+QCoro::Task<QVariantList> PracticeStore::fetchNewCardsAsync(int limit)
 {
     const std::optional<qint64> libraryId = m_libraryId;
     if (!libraryId)
@@ -149,7 +142,7 @@ QCoro::Task<QVariantList> PracticeStore::fetchNewCards(int limit)
     co_return toMaps(rows);
 }
 
-QCoro::Task<QVariantList> PracticeStore::fetchLearnedCards(int limit)
+QCoro::Task<QVariantList> PracticeStore::fetchLearnedCardsAsync(int limit)
 {
     const std::optional<qint64> libraryId = m_libraryId;
     if (!libraryId)
@@ -167,7 +160,7 @@ QCoro::Task<QVariantList> PracticeStore::fetchLearnedCards(int limit)
     co_return toMaps(rows);
 }
 
-QCoro::Task<> PracticeStore::rateCard(qint64 wordId, int grade, ReviewState card)
+QCoro::Task<> PracticeStore::rateCardAsync(qint64 wordId, int grade, ReviewState card)
 {
     const QString language = m_language;
     const Clock* clock = m_clock;
@@ -188,26 +181,66 @@ QCoro::Task<> PracticeStore::rateCard(qint64 wordId, int grade, ReviewState card
         today, learned);
 }
 
-QCoro::Task<PracticeStats> PracticeStore::getStats()
+QCoro::Task<PracticeStats> PracticeStore::getStatsAsync()
 {
     const std::optional<qint64> libraryId = m_libraryId;
     if (!libraryId)
         co_return PracticeStats();
     const QString language = m_language;
     DatabaseBridge* db = co_await page().openDatabase();
-    co_await ensureRows(*db, *libraryId, language);
+    // One pass; words without a row count as due, since the row they get is due at once.
+    const Rows rows = co_await db->select(
+        u"SELECT COUNT(*) AS total, COUNT(p.id) AS present,"
+        " COALESCE(SUM(p.repetitions >= 3), 0) AS learned,"
+        " COALESCE(SUM(p.next_review <= datetime('now')), 0) AS due"
+        " FROM words w LEFT JOIN progress p ON p.word_id = w.id AND p.language = $2"
+        " WHERE w.library_id = $1"_s,
+        *libraryId, language);
+    const Row& counts = rows.first();
     PracticeStats stats;
-    stats.total = countOf(
-        co_await db->select(u"SELECT COUNT(*) as count FROM words WHERE library_id = $1"_s, *libraryId));
-    stats.learned = countOf(
-        co_await db->select(u"SELECT COUNT(*) as count FROM progress p JOIN words w ON w.id = p.word_id"
-                            " WHERE w.library_id = $1 AND p.language = $2 AND p.repetitions >= 3"_s,
-            *libraryId, language));
-    stats.due = countOf(co_await db->select(
-        u"SELECT COUNT(*) as count FROM progress p JOIN words w ON w.id = p.word_id"
-        " WHERE w.library_id = $1 AND p.language = $2 AND p.next_review <= datetime('now')"_s,
-        *libraryId, language));
+    stats.total = counts[u"total"].toLongLong();
+    stats.learned = counts[u"learned"].toLongLong();
+    const qint64 missing = stats.total - counts[u"present"].toLongLong();
+    stats.due = counts[u"due"].toLongLong() + missing;
+    if (missing > 0)
+        co_await ensureRows(*db, *libraryId, language);
     co_return stats;
+}
+
+QCoro::QmlTask PracticeStore::ensureProgressRows()
+{
+    return forQml(ensureProgressRowsAsync());
+}
+
+QCoro::QmlTask PracticeStore::fetchDueCards()
+{
+    return forQml(fetchDueCardsAsync());
+}
+
+QCoro::QmlTask PracticeStore::fetchNewCards(int limit)
+{
+    return forQml(fetchNewCardsAsync(limit));
+}
+
+QCoro::QmlTask PracticeStore::fetchLearnedCards(int limit)
+{
+    return forQml(fetchLearnedCardsAsync(limit));
+}
+
+QCoro::QmlTask PracticeStore::rateCard(qint64 wordId, int grade, const QVariantMap& card)
+{
+    return forQml(rateCardAsync(wordId, grade, reviewStateOf(card)));
+}
+
+QCoro::QmlTask PracticeStore::getStats()
+{
+    return forQml(statsForQml(getStatsAsync()));
+}
+
+QCoro::Task<QVariantMap> PracticeStore::statsForQml(QCoro::Task<PracticeStats> stats)
+{
+    const PracticeStats counts = co_await std::move(stats);
+    co_return QVariantMap{{u"total"_s, counts.total}, {u"learned"_s, counts.learned}, {u"due"_s, counts.due}};
 }
 
 } // namespace mirvo::learning

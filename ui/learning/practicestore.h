@@ -55,17 +55,26 @@ public:
     [[nodiscard]] bool loading() const { return m_fetches > 0; }
 
     // Gives every word of the library a progress row in the language, due at once.
-    QCoro::Task<> ensureProgressRows();
+    QCoro::Task<> ensureProgressRowsAsync();
     // Up to 20 due cards, earliest next_review first; also kept as dueCards.
-    QCoro::Task<QVariantList> fetchDueCards();
+    QCoro::Task<QVariantList> fetchDueCardsAsync();
     // Up to `limit` cards not yet learned, due or not, in random order.
-    QCoro::Task<QVariantList> fetchNewCards(int limit);
+    QCoro::Task<QVariantList> fetchNewCardsAsync(int limit);
     // Up to `limit` learned cards not rated in the last 24 hours, in random order.
-    QCoro::Task<QVariantList> fetchLearnedCards(int limit = 20);
+    QCoro::Task<QVariantList> fetchLearnedCardsAsync(int limit = 20);
     // Applies a grade to the card as the caller holds it, then counts the rating in
     // today's activity (UTC date).
-    QCoro::Task<> rateCard(qint64 wordId, int grade, ReviewState card);
-    QCoro::Task<PracticeStats> getStats();
+    QCoro::Task<> rateCardAsync(qint64 wordId, int grade, ReviewState card);
+    QCoro::Task<PracticeStats> getStatsAsync();
+
+    // For QML: the same operations; a card is the record a queue returned, the counts
+    // come as { total, learned, due }.
+    Q_INVOKABLE QCoro::QmlTask ensureProgressRows();
+    Q_INVOKABLE QCoro::QmlTask fetchDueCards();
+    Q_INVOKABLE QCoro::QmlTask fetchNewCards(int limit);
+    Q_INVOKABLE QCoro::QmlTask fetchLearnedCards(int limit = 20);
+    Q_INVOKABLE QCoro::QmlTask rateCard(qint64 wordId, int grade, const QVariantMap& card);
+    Q_INVOKABLE QCoro::QmlTask getStats();
 
 signals:
     void libraryIdChanged();
@@ -80,6 +89,7 @@ protected:
 private:
     class Fetching;
 
+    static QCoro::Task<QVariantMap> statsForQml(QCoro::Task<PracticeStats> stats);
     static QCoro::Task<> ensureRows(store::DatabaseBridge& db, qint64 libraryId, QString language);
 
     QVariant libraryIdValue() const;

@@ -9,10 +9,40 @@ namespace mirvo::store {
 
 namespace {
 
-QString sqliteError(sqlite3* db, int code)
+// What a user can do something about: the file and what is wrong with it.
+QString fileCause(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("is locked by another program");
+    case SQLITE_NOTADB:
+        return QStringLiteral("is not a database file");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("is damaged");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("cannot be opened: check that its folder exists and may be written");
+    case SQLITE_READONLY:
+        return QStringLiteral("is read-only");
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("may not be accessed by this user");
+    case SQLITE_FULL:
+        return QStringLiteral("cannot grow: the disk is full");
+    case SQLITE_IOERR:
+        return QStringLiteral("cannot be read or written (disk error)");
+    default:
+        return {};
+    }
+}
+
+QString sqliteError(sqlite3* db, int code, const QString& path)
 {
     const char* text = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-    return QString::fromUtf8(text) + QStringLiteral(" (code ") + QString::number(code) + u')';
+    QString message = QString::fromUtf8(text) + QStringLiteral(" (code ") + QString::number(code) + u')';
+    if (const QString cause = fileCause(code); !cause.isEmpty())
+        message += QStringLiteral(": ") + path + u' ' + cause;
+    return message;
 }
 
 // $1 is a named parameter: its index is the order of first appearance, so bind by name.
@@ -81,11 +111,37 @@ QVariant columnValue(sqlite3_stmt* stmt, int column)
     }
 }
 
-struct Statement
+// A statement taken from the cache is handed back reset, its bindings cleared; one that
+// is not cached is finalized.
+class Statement
 {
-    sqlite3_stmt* handle = nullptr;
-    ~Statement() { sqlite3_finalize(handle); }
+public:
+    Statement(sqlite3_stmt* handle, bool cached)
+        : m_handle(handle)
+        , m_cached(cached)
+    {
+    }
+    ~Statement()
+    {
+        if (m_cached) {
+            sqlite3_reset(m_handle);
+            sqlite3_clear_bindings(m_handle);
+        } else {
+            sqlite3_finalize(m_handle);
+        }
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    [[nodiscard]] sqlite3_stmt* handle() const { return m_handle; }
+
+private:
+    sqlite3_stmt* m_handle;
+    bool m_cached;
 };
+
+// Most statements are a handful of texts run again and again (seeding, queues, counts).
+constexpr qsizetype statementCacheSize = 64;
 
 } // namespace
 
@@ -96,10 +152,11 @@ public:
 
     std::expected<void, QString> open(const QString& path)
     {
+        m_path = path;
         const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) {
-            m_openError = sqliteError(m_db, rc);
+            m_openError = sqliteError(m_db, rc, m_path);
             close();
             return std::unexpected(m_openError);
         }
@@ -112,11 +169,19 @@ public:
             close();
             return std::unexpected(m_openError);
         }
+        // Readers (the host's start-up read) never wait for the writer, and a commit does
+        // not sync the disk every time. A file that cannot switch keeps its journal.
+        run(QStringLiteral("PRAGMA journal_mode = WAL"), {}, nullptr);
+        run(QStringLiteral("PRAGMA synchronous = NORMAL"), {}, nullptr);
         return {};
     }
 
     void close()
     {
+        for (sqlite3_stmt* stmt : std::as_const(m_cache))
+            sqlite3_finalize(stmt);
+        m_cache.clear();
+        // The last connection to close checkpoints the write-ahead log into the file.
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
@@ -127,41 +192,66 @@ public:
         if (!m_db)
             return std::unexpected(m_openError.isEmpty() ? QStringLiteral("database is not open")
                                                          : m_openError);
-        Statement stmt;
-        const QByteArray utf8 = sql.toUtf8();
-        int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt.handle, nullptr);
-        if (rc != SQLITE_OK)
-            return std::unexpected(sqliteError(m_db, rc));
-        if (!stmt.handle)
+        auto prepared = prepare(sql);
+        if (!prepared)
+            return std::unexpected(prepared.error());
+        if (!prepared->handle())
             return ExecResult{};
-        rc = bindParameters(stmt.handle, params);
+        sqlite3_stmt* stmt = prepared->handle();
+        int rc = bindParameters(stmt, params);
         if (rc != SQLITE_OK)
-            return std::unexpected(sqliteError(m_db, rc));
+            return std::unexpected(sqliteError(m_db, rc, m_path));
 
         std::shared_ptr<QStringList> columns;
-        const int columnCount = sqlite3_column_count(stmt.handle);
-        while ((rc = sqlite3_step(stmt.handle)) == SQLITE_ROW) {
+        const int columnCount = sqlite3_column_count(stmt);
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             if (!rows)
                 continue;
             if (!columns) {
                 columns = std::make_shared<QStringList>();
                 for (int c = 0; c < columnCount; ++c)
-                    columns->append(QString::fromUtf8(sqlite3_column_name(stmt.handle, c)));
+                    columns->append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
             }
             QVariantList values;
             values.reserve(columnCount);
             for (int c = 0; c < columnCount; ++c)
-                values.append(columnValue(stmt.handle, c));
+                values.append(columnValue(stmt, c));
             rows->append(Row(columns, std::move(values)));
         }
         if (rc != SQLITE_DONE)
-            return std::unexpected(sqliteError(m_db, rc));
+            return std::unexpected(sqliteError(m_db, rc, m_path));
         return ExecResult{sqlite3_changes64(m_db), sqlite3_last_insert_rowid(m_db)};
     }
 
 private:
+    std::expected<Statement, QString> prepare(const QString& sql)
+    {
+        if (sqlite3_stmt* cached = m_cache.value(sql))
+            return std::expected<Statement, QString>(std::in_place, cached, true);
+        const QByteArray utf8 = sql.toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        const char* tail = nullptr;
+        const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                                          &stmt, &tail);
+        if (rc != SQLITE_OK)
+            return std::unexpected(sqliteError(m_db, rc, m_path));
+        // Only a text that is exactly one statement is kept for the next time.
+        const bool cacheable = stmt && tail == utf8.constData() + utf8.size();
+        if (cacheable) {
+            if (m_cache.size() >= statementCacheSize) {
+                for (sqlite3_stmt* old : std::as_const(m_cache))
+                    sqlite3_finalize(old);
+                m_cache.clear();
+            }
+            m_cache.insert(sql, stmt);
+        }
+        return std::expected<Statement, QString>(std::in_place, stmt, cacheable);
+    }
+
     sqlite3* m_db = nullptr;
+    QString m_path;
     QString m_openError;
+    QHash<QString, sqlite3_stmt*> m_cache;
 };
 
 namespace {

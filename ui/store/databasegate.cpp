@@ -4,10 +4,10 @@ namespace mirvo::store {
 
 void DatabaseGate::start()
 {
-    [](QPointer<DatabaseGate> self) -> QCoro::Task<> { co_await self->refresh(); }(this);
+    [](QPointer<DatabaseGate> self) -> QCoro::Task<> { co_await self->refreshAsync(); }(this);
 }
 
-QCoro::Task<> DatabaseGate::refresh()
+QCoro::Task<> DatabaseGate::refreshAsync()
 {
     const QPointer guard(this);
     QString error;

@@ -20,7 +20,7 @@ public:
     [[nodiscard]] bool ready() const { return m_ready; }
     [[nodiscard]] const QString& error() const { return m_error; }
 
-    QCoro::Task<> refresh();
+    QCoro::Task<> refreshAsync();
 
 signals:
     void stateChanged();

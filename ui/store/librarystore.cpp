@@ -19,7 +19,7 @@ void LibraryStore::start()
     loadInBackground(this);
 }
 
-QCoro::Task<> LibraryStore::refresh()
+QCoro::Task<> LibraryStore::refreshAsync()
 {
     const QPointer guard(this);
     DatabaseBridge* db = co_await page().openDatabase();
@@ -32,18 +32,37 @@ QCoro::Task<> LibraryStore::refresh()
         emit loadingChanged();
 }
 
-QCoro::Task<> LibraryStore::createLibrary(QString name)
+QCoro::Task<> LibraryStore::createLibraryAsync(QString name)
 {
+    const QPointer guard(this);
     DatabaseBridge* db = co_await page().openDatabase();
     co_await db->execute(u"INSERT INTO libraries (name, is_custom) VALUES ($1, 1)"_s, name);
-    co_await refresh();
+    if (guard)
+        co_await refreshAsync();
 }
 
-QCoro::Task<> LibraryStore::deleteLibrary(qint64 id)
+QCoro::Task<> LibraryStore::deleteLibraryAsync(qint64 id)
 {
+    const QPointer guard(this);
     DatabaseBridge* db = co_await page().openDatabase();
     co_await db->execute(u"DELETE FROM libraries WHERE id = $1 AND is_custom = 1"_s, id);
-    co_await refresh();
+    if (guard)
+        co_await refreshAsync();
+}
+
+void LibraryStore::refresh()
+{
+    loadInBackground(this);
+}
+
+QCoro::QmlTask LibraryStore::createLibrary(const QString& name)
+{
+    return forQml(createLibraryAsync(name));
+}
+
+QCoro::QmlTask LibraryStore::deleteLibrary(qint64 id)
+{
+    return forQml(deleteLibraryAsync(id));
 }
 
 WordStore::WordStore(QObject* parent)
@@ -80,7 +99,7 @@ void WordStore::setLibraryIdValue(const QVariant& id)
         loadInBackground(this);
 }
 
-QCoro::Task<> WordStore::refresh()
+QCoro::Task<> WordStore::refreshAsync()
 {
     const QPointer guard(this);
     const std::optional<qint64> libraryId = m_libraryId;
@@ -97,23 +116,43 @@ QCoro::Task<> WordStore::refresh()
         emit loadingChanged();
 }
 
-QCoro::Task<> WordStore::addWord(QString wordEn, QString wordRu, QString transcription)
+QCoro::Task<> WordStore::addWordAsync(QString wordEn, QString wordRu, QString transcription)
 {
-    if (!m_libraryId)
+    const std::optional<qint64> libraryId = m_libraryId;
+    if (!libraryId)
         co_return;
+    const QPointer guard(this);
     DatabaseBridge* db = co_await page().openDatabase();
     const QVariant storedTranscription = transcription.isEmpty() ? QVariant() : QVariant(transcription);
     co_await db->execute(
         u"INSERT INTO words (library_id, word_en, word_ru, transcription) VALUES ($1, $2, $3, $4)"_s,
-        *m_libraryId, wordEn, wordRu, storedTranscription);
-    co_await refresh();
+        *libraryId, wordEn, wordRu, storedTranscription);
+    if (guard)
+        co_await refreshAsync();
 }
 
-QCoro::Task<> WordStore::deleteWord(qint64 id)
+QCoro::Task<> WordStore::deleteWordAsync(qint64 id)
 {
+    const QPointer guard(this);
     DatabaseBridge* db = co_await page().openDatabase();
     co_await db->execute(u"DELETE FROM words WHERE id = $1"_s, id);
-    co_await refresh();
+    if (guard)
+        co_await refreshAsync();
+}
+
+void WordStore::refresh()
+{
+    loadInBackground(this);
+}
+
+QCoro::QmlTask WordStore::addWord(const QString& wordEn, const QString& wordRu, const QString& transcription)
+{
+    return forQml(addWordAsync(wordEn, wordRu, transcription));
+}
+
+QCoro::QmlTask WordStore::deleteWord(qint64 id)
+{
+    return forQml(deleteWordAsync(id));
 }
 
 } // namespace mirvo::store

@@ -24,10 +24,14 @@ public:
     [[nodiscard]] const QVariantList& libraries() const { return m_libraries; }
     [[nodiscard]] bool loading() const { return m_loading; }
 
-    QCoro::Task<> refresh();
-    QCoro::Task<> createLibrary(QString name);
+    QCoro::Task<> refreshAsync();
+    QCoro::Task<> createLibraryAsync(QString name);
     // Only custom libraries are ever deleted; their words and progress go with them.
-    QCoro::Task<> deleteLibrary(qint64 id);
+    QCoro::Task<> deleteLibraryAsync(qint64 id);
+
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE QCoro::QmlTask createLibrary(const QString& name);
+    Q_INVOKABLE QCoro::QmlTask deleteLibrary(qint64 id);
 
 signals:
     void librariesChanged();
@@ -60,10 +64,15 @@ public:
     [[nodiscard]] int wordCount() const { return int(m_words.size()); }
     [[nodiscard]] bool loading() const { return m_loading; }
 
-    QCoro::Task<> refresh();
+    QCoro::Task<> refreshAsync();
     // An empty transcription is stored as NULL.
-    QCoro::Task<> addWord(QString wordEn, QString wordRu, QString transcription);
-    QCoro::Task<> deleteWord(qint64 id);
+    QCoro::Task<> addWordAsync(QString wordEn, QString wordRu, QString transcription);
+    QCoro::Task<> deleteWordAsync(qint64 id);
+
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE QCoro::QmlTask addWord(const QString& wordEn, const QString& wordRu,
+                                       const QString& transcription = {});
+    Q_INVOKABLE QCoro::QmlTask deleteWord(qint64 id);
 
 signals:
     void libraryIdChanged();

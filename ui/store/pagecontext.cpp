@@ -3,16 +3,15 @@
 #include "store/schema.h"
 
 #include <QCoroFuture>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPromise>
 #include <QQmlEngine>
 
 namespace mirvo::store {
 
 using namespace Qt::StringLiterals;
-
-namespace {
-constexpr char enginePropertyName[] = "mirvoPageContext";
-}
 
 PageContext::PageContext(QString label, OpenMode mode, Services services, QObject* parent)
     : QObject(parent)
@@ -25,13 +24,18 @@ PageContext::PageContext(QString label, OpenMode mode, Services services, QObjec
 
 void PageContext::attachTo(QQmlEngine& engine)
 {
-    engine.setProperty(enginePropertyName, QVariant::fromValue<QObject*>(this));
+    setParent(&engine);
+    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
 }
 
 PageContext* PageContext::of(const QQmlEngine* engine)
 {
-    return engine ? qobject_cast<PageContext*>(engine->property(enginePropertyName).value<QObject*>())
-                  : nullptr;
+    return engine ? engine->findChild<PageContext*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+PageContext* PageContext::create(QQmlEngine* engine, QJSEngine*)
+{
+    return of(engine);
 }
 
 QCoro::Task<DatabaseBridge*> PageContext::openDatabase()
@@ -78,6 +82,30 @@ QCoro::Task<CommandResult> PageContext::invoke(QString name, Json args) const
     if (!m_services.invoke)
         co_return std::unexpected(u"no command bridge"_s);
     co_return co_await m_services.invoke(std::move(name), std::move(args));
+}
+
+QString PageContext::displayTranslation(const QString& en, const QString& wordRu, const QString& code)
+{
+    return m_translations.displayTranslation(en, wordRu, code);
+}
+
+QCoro::QmlTask PageContext::playPronunciation(const QString& word)
+{
+    return pronunciation().playPronunciationAsync(word);
+}
+
+QCoro::QmlTask PageContext::invokeCommand(const QString& name, const QVariantMap& args)
+{
+    return [](QPointer<PageContext> self, QString name, QVariantMap args) -> QCoro::Task<QVariant> {
+        const Json json = Json::parse(QJsonDocument(QJsonObject::fromVariantMap(args)).toJson().toStdString());
+        const CommandResult result = co_await self->invoke(std::move(name), json);
+        if (!result)
+            co_return QVariant();
+        co_return QJsonDocument::fromJson(QByteArray::fromStdString(Json::array({*result}).dump()))
+            .array()
+            .first()
+            .toVariant();
+    }(this, name, args);
 }
 
 } // namespace mirvo::store

@@ -7,21 +7,28 @@
 #include "store/pronunciation.h"
 #include "store/translations.h"
 
+#include <QCoro/QCoroQmlTask>
 #include <QFuture>
 #include <QPromise>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
+class QJSEngine;
 class QQmlEngine;
 
 namespace mirvo::store {
 
 // What one page (one QML engine) reaches of the process: the database bridge, the event
 // bus and the host's commands, plus the page's own database handle and translation maps.
-// The host attaches one to each page's engine; the page's QML types find it there.
+// The host attaches one to each page's engine; QML reaches it as the engine's singleton
+// PageContext, and the page's C++ types find it through their engine.
 class PageContext : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString label READ label CONSTANT)
 
 public:
     // The main page creates and seeds the schema when it opens the store; the overlay
@@ -38,9 +45,11 @@ public:
 
     PageContext(QString label, OpenMode mode, Services services, QObject* parent = nullptr);
 
-    // Makes this the context of the engine's page.
+    // Makes this the context of the engine's page; the engine owns it from then on.
     void attachTo(QQmlEngine& engine);
     [[nodiscard]] static PageContext* of(const QQmlEngine* engine);
+    // The singleton of an engine: its attached context, or none.
+    static PageContext* create(QQmlEngine* engine, QJSEngine* js);
 
     [[nodiscard]] const QString& label() const { return m_label; }
     [[nodiscard]] EventBus& bus() const { return m_services.bus; }
@@ -54,6 +63,13 @@ public:
     QCoro::Task<DatabaseBridge*> openDatabase();
 
     QCoro::Task<CommandResult> invoke(QString name, Json args = Json::object()) const;
+
+    // For QML.
+    Q_INVOKABLE [[nodiscard]] QString displayTranslation(const QString& en, const QString& wordRu,
+                                                         const QString& code);
+    Q_INVOKABLE QCoro::QmlTask playPronunciation(const QString& word);
+    // A host command's answer, or undefined when it fails (failures are not shown).
+    Q_INVOKABLE QCoro::QmlTask invokeCommand(const QString& name, const QVariantMap& args = {});
 
 private:
     QCoro::Task<> open(std::shared_ptr<QPromise<std::expected<void, QString>>> promise);

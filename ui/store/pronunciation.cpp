@@ -46,20 +46,20 @@ void PronunciationPlayer::stopCurrent()
     }
 }
 
-QCoro::Task<> PronunciationPlayer::playPronunciation(QString word)
+QCoro::Task<> PronunciationPlayer::playPronunciationAsync(QString word)
 {
     stopCurrent();
+    const quint64 call = ++m_calls;
     const QPointer guard(this);
     Json args = Json::object();
     args["word"] = word.toStdString();
     const CommandResult result = co_await m_invoke(u"speak_word"_s, std::move(args));
-    if (!guard)
-        co_return;
+    if (!guard || call != m_calls)
+        co_return; // gone, or a later word is on its way: this audio is stale
     if (!result || !result.value().is_string()) {
         qCWarning(lcSpeak).noquote() << "[speak] TTS failed:" << (result ? u"not audio"_s : result.error());
         co_return;
     }
-    stopCurrent(); // a later call may have started meanwhile
 
     auto playback = std::make_unique<Playback>();
     playback->buffer.setData(QByteArray::fromBase64(QByteArray::fromStdString(result.value().get<std::string>())));

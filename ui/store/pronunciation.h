@@ -13,7 +13,8 @@ class QMediaPlayer;
 namespace mirvo::store {
 
 // One per page: pronounces a word with audio the host downloads. A new call stops the
-// previous playback; failures are only logged.
+// previous playback, and audio that arrives for an earlier call is dropped; failures are
+// only logged.
 class PronunciationPlayer : public QObject
 {
     Q_OBJECT
@@ -22,7 +23,7 @@ public:
     explicit PronunciationPlayer(CommandInvoker invoke, QObject* parent = nullptr);
     ~PronunciationPlayer() override;
 
-    QCoro::Task<> playPronunciation(QString word);
+    QCoro::Task<> playPronunciationAsync(QString word);
 
     [[nodiscard]] QMediaPlayer* current() const;
 
@@ -32,6 +33,7 @@ private:
 
     CommandInvoker m_invoke;
     std::unique_ptr<Playback> m_playback;
+    quint64 m_calls = 0;
 };
 
 } // namespace mirvo::store

@@ -6,10 +6,35 @@ namespace mirvo::store {
 
 using namespace Qt::StringLiterals;
 
-QCoro::Task<> initialiseDatabase(DatabaseBridge& db, const QList<BuiltinLibrary>& libraries)
-{
-    co_await db.execute(u"PRAGMA foreign_keys = OFF"_s);
+namespace {
 
+const QStringList ownTables = {u"libraries"_s, u"words"_s, u"progress"_s, u"settings"_s, u"daily_activity"_s};
+
+// A file that another program made is left alone. Returns whether the file is new.
+QCoro::Task<bool> checkOwnership(DatabaseBridge& db)
+{
+    const Rows id = co_await db.select(u"PRAGMA application_id"_s);
+    const qint64 applicationId = id.isEmpty() ? 0 : id.first().values().value(0).toLongLong();
+    const Rows tables = co_await db.select(
+        u"SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"_s);
+    const bool ours = std::ranges::any_of(tables, [](const Row& row) {
+        return ownTables.contains(row[u"name"].toString());
+    });
+    if ((applicationId != 0 && applicationId != APPLICATION_ID) || (applicationId == 0 && !tables.isEmpty() && !ours))
+        throw DatabaseError(db.path() + u" belongs to another program and was left as it is"_s);
+    co_return tables.isEmpty();
+}
+
+// The stored data version is newer than this build's: keep what a newer build seeded.
+bool isNewerVersion(const QString& stored)
+{
+    bool ok = false;
+    const qint64 number = stored.toLongLong(&ok);
+    return ok && number > QStringView(SEED_VERSION).toLongLong();
+}
+
+QCoro::Task<> createTables(DatabaseBridge& db)
+{
     co_await db.execute(u"CREATE TABLE IF NOT EXISTS libraries ("
                         " id INTEGER PRIMARY KEY AUTOINCREMENT,"
                         " name TEXT NOT NULL,"
@@ -54,6 +79,13 @@ QCoro::Task<> initialiseDatabase(DatabaseBridge& db, const QList<BuiltinLibrary>
 
     co_await db.execute(u"CREATE INDEX IF NOT EXISTS idx_progress_next_review ON progress(next_review)"_s);
     co_await db.execute(u"CREATE INDEX IF NOT EXISTS idx_words_library ON words(library_id)"_s);
+}
+
+QCoro::Task<> createAndSeed(DatabaseBridge& db, const QList<BuiltinLibrary>& libraries)
+{
+    if (co_await checkOwnership(db))
+        co_await db.execute(u"PRAGMA application_id = %1"_s.arg(APPLICATION_ID));
+    co_await createTables(db);
 
     for (const SettingDefault& entry : DEFAULT_SETTINGS) {
         co_await db.execute(u"INSERT OR IGNORE INTO settings (key, value) VALUES ($1, $2)"_s,
@@ -62,16 +94,41 @@ QCoro::Task<> initialiseDatabase(DatabaseBridge& db, const QList<BuiltinLibrary>
 
     const Rows version = co_await db.select(u"SELECT value FROM settings WHERE key = 'seed_version'"_s);
     const QString stored = version.isEmpty() ? u"0"_s : version.first()[u"value"].toString();
-    if (stored != QStringView(SEED_VERSION)) {
-        co_await db.execute(u"DELETE FROM progress WHERE word_id IN (SELECT id FROM words WHERE library_id IN"
-                            " (SELECT id FROM libraries WHERE is_custom = 0))"_s);
-        co_await db.execute(u"DELETE FROM words WHERE library_id IN (SELECT id FROM libraries WHERE is_custom = 0)"_s);
-        co_await db.execute(u"DELETE FROM libraries WHERE is_custom = 0"_s);
-        co_await db.execute(u"DELETE FROM progress WHERE word_id NOT IN (SELECT id FROM words)"_s);
-        co_await db.execute(u"DELETE FROM words WHERE library_id NOT IN (SELECT id FROM libraries)"_s);
-        co_await seedBuiltinLibraries(db, libraries);
-        co_await db.execute(u"INSERT OR REPLACE INTO settings (key, value) VALUES ('seed_version', $1)"_s,
-                            QString::fromUtf16(SEED_VERSION));
+    if (stored == QStringView(SEED_VERSION) || isNewerVersion(stored))
+        co_return;
+    co_await db.execute(u"DELETE FROM progress WHERE word_id IN (SELECT id FROM words WHERE library_id IN"
+                        " (SELECT id FROM libraries WHERE is_custom = 0))"_s);
+    co_await db.execute(u"DELETE FROM words WHERE library_id IN (SELECT id FROM libraries WHERE is_custom = 0)"_s);
+    co_await db.execute(u"DELETE FROM libraries WHERE is_custom = 0"_s);
+    co_await db.execute(u"DELETE FROM progress WHERE word_id NOT IN (SELECT id FROM words)"_s);
+    co_await db.execute(u"DELETE FROM words WHERE library_id NOT IN (SELECT id FROM libraries)"_s);
+    co_await seedBuiltinLibraries(db, libraries);
+    co_await db.execute(u"INSERT OR REPLACE INTO settings (key, value) VALUES ('seed_version', $1)"_s,
+                        QString::fromUtf16(SEED_VERSION));
+}
+
+} // namespace
+
+QCoro::Task<> initialiseDatabase(DatabaseBridge& db, const QList<BuiltinLibrary>& libraries)
+{
+    co_await db.execute(u"PRAGMA foreign_keys = OFF"_s);
+
+    // One write transaction: a killed or concurrent start leaves nothing or all of it.
+    co_await db.execute(u"BEGIN IMMEDIATE"_s);
+    std::exception_ptr failure;
+    try {
+        co_await createAndSeed(db, libraries);
+        co_await db.execute(u"COMMIT"_s);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        try {
+            co_await db.execute(u"ROLLBACK"_s);
+        } catch (const DatabaseError&) {
+            // SQLite may have rolled back already; the first failure is the one to report.
+        }
+        std::rethrow_exception(failure);
     }
 
     co_await db.execute(u"PRAGMA foreign_keys = ON"_s);

@@ -9,10 +9,12 @@ namespace mirvo::store {
 
 inline constexpr char16_t SEED_VERSION[] = u"6";
 inline constexpr int SEED_BATCH_SIZE = 50;
+// Written into the header of every store file we create ("MRVO").
+inline constexpr qint64 APPLICATION_ID = 0x4D52564F;
 
 // Creates and migrates the schema, fills missing default settings and re-seeds the
-// built-in libraries when the stored data version differs. Every step commits on its
-// own; the version is written last, so an interrupted seed is redone at the next start.
+// built-in libraries when the stored data version differs (a newer one is kept), all in
+// one write transaction. A file with tables of another program is refused untouched.
 QCoro::Task<> initialiseDatabase(DatabaseBridge& db,
                                  const QList<BuiltinLibrary>& libraries = builtinLibraries());
 

@@ -25,7 +25,7 @@ void SettingsStore::start()
     loadInBackground(this);
 }
 
-QCoro::Task<> SettingsStore::refresh()
+QCoro::Task<> SettingsStore::refreshAsync()
 {
     PageContext& context = page();
     if (!std::exchange(m_following, true))
@@ -59,7 +59,7 @@ QString SettingsStore::getSetting(const QString& key, const QString& fallback) c
     return found == m_settings.constEnd() ? fallback : found->toString();
 }
 
-QCoro::Task<> SettingsStore::setSetting(QString key, QString value)
+QCoro::Task<> SettingsStore::setSettingAsync(QString key, QString value)
 {
     PageContext& context = page();
     QString stored = value;
@@ -78,6 +78,16 @@ QCoro::Task<> SettingsStore::setSetting(QString key, QString value)
         co_return;
     m_settings.insert(key, value);
     emit settingsChanged();
+}
+
+void SettingsStore::refresh()
+{
+    loadInBackground(this);
+}
+
+QCoro::QmlTask SettingsStore::setSetting(const QString& key, const QString& value)
+{
+    return forQml(setSettingAsync(key, value));
 }
 
 void SettingsStore::follow(const QString& name, const QVariantMap& payload)

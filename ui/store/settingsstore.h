@@ -24,14 +24,17 @@ public:
     [[nodiscard]] const QVariantMap& settings() const { return m_settings; }
     [[nodiscard]] bool loading() const { return m_loading; }
 
-    QCoro::Task<> refresh();
+    QCoro::Task<> refreshAsync();
 
     // The stored text, also when it is empty; the fallback only for a key with no row.
     Q_INVOKABLE [[nodiscard]] QString getSetting(const QString& key, const QString& fallback = {}) const;
 
     // Writes the row, then this map, then announces the change to every page. A failed
     // write throws and changes nothing.
-    QCoro::Task<> setSetting(QString key, QString value);
+    QCoro::Task<> setSettingAsync(QString key, QString value);
+
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE QCoro::QmlTask setSetting(const QString& key, const QString& value);
 
 signals:
     void settingsChanged();
