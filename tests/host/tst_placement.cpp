@@ -3,6 +3,8 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using mirvo::host::clampOverlaySize;
+using mirvo::host::keepInside;
 using mirvo::host::placeOverlay;
 using mirvo::host::toLogical;
 
@@ -56,6 +58,34 @@ private slots:
         QCOMPARE(monitor, QSizeF(1920, 1080));
         QCOMPARE(overlay, QSizeF(240, 120));
         QCOMPARE(placeOverlay(u"bottom-right"_s, monitor, overlay), QPointF(1660, 900));
+    }
+
+    // Sizes come into the overlay's range; corners stay on the desktop, so the window
+    // is never sent beyond reach (or beyond what an int can hold).
+    void bounds_data()
+    {
+        QTest::addColumn<QSizeF>("requested");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPointF>("corner");
+        QTest::addColumn<QPoint>("placed");
+        const double huge = 1e308;
+        QTest::newRow("inside") << QSizeF(240, 120) << QSize(240, 120) << QPointF(100.4, 50.6) << QPoint(100, 51);
+        QTest::newRow("too small") << QSizeF(1, 1) << QSize(160, 80) << QPointF(0, 0) << QPoint(0, 0);
+        QTest::newRow("too large") << QSizeF(huge, huge) << QSize(400, 300) << QPointF(-huge, huge)
+                                   << QPoint(-1920, 780);
+        QTest::newRow("past the right edge") << QSizeF(300, 150) << QSize(300, 150) << QPointF(1900, -5)
+                                             << QPoint(1620, 0);
+    }
+
+    void bounds()
+    {
+        QFETCH(QSizeF, requested);
+        QFETCH(QSize, size);
+        QFETCH(QPointF, corner);
+        QFETCH(QPoint, placed);
+        QCOMPARE(clampOverlaySize(requested), size);
+        // Two monitors side by side: the left one at negative coordinates.
+        QCOMPARE(keepInside(corner, size, QRect(-1920, 0, 3840, 1080)), placed);
     }
 };
 

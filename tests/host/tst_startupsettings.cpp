@@ -52,6 +52,14 @@ private slots:
             << u"CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
                "INSERT INTO settings VALUES ('overlay_width', ''), ('overlay_position', 'Center')"_s
             << 240.0 << 120.0 << u"Center"_s;
+        QTest::newRow("beyond the overlay's range, and beyond int's")
+            << u"CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+               "INSERT INTO settings VALUES ('overlay_width', '1e308'), ('overlay_height', '2')"_s
+            << 400.0 << 80.0 << u"top-right"_s;
+        QTest::newRow("below the width's range, above the height's")
+            << u"CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+               "INSERT INTO settings VALUES ('overlay_width', '20'), ('overlay_height', '301')"_s
+            << 160.0 << 300.0 << u"top-right"_s;
         QTest::newRow("value stored as a number is skipped")
             << u"CREATE TABLE settings (key TEXT PRIMARY KEY, value);"
                "INSERT INTO settings VALUES ('overlay_width', 310), ('overlay_height', '90')"_s

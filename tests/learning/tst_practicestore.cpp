@@ -152,7 +152,11 @@ private slots:
 
         auto store = storeFor(library);
         DONE(store->ensureProgressRowsAsync());
+        // A second call finds every row there and writes nothing: no ids are used up.
+        const qint64 sequence = scalar(u"SELECT seq FROM sqlite_sequence WHERE name = 'progress'"_s).toLongLong();
         DONE(store->ensureProgressRowsAsync());
+        QCOMPARE(scalar(u"SELECT seq FROM sqlite_sequence WHERE name = 'progress'"_s).toLongLong(), sequence);
+        QCOMPARE(scalar(u"SELECT changes()"_s).toLongLong(), 0);
 
         QCOMPARE(rowCount(library, u"ru"_s), 5);
         QCOMPARE(rowCount(library, u"de"_s), 0);

@@ -167,6 +167,132 @@ private slots:
         QCOMPARE(store.count(u"SELECT words_reviewed FROM daily_activity WHERE date = '2025-12-01'"_s), 3);
     }
 
+    // A start that fails half-way through the seed (killed, disk full) leaves nothing of
+    // it; the next start seeds the whole thing with the first ids.
+    void seedingIsAllOrNothing()
+    {
+        QTemporaryDir dir;
+        {
+            DatabaseBridge db;
+            db.open(dir.filePath(u"mirvo.db"_s));
+            wait(db.execute(u"CREATE TABLE words (id INTEGER PRIMARY KEY AUTOINCREMENT, library_id INTEGER NOT NULL,"
+                            " word_en TEXT NOT NULL, word_ru TEXT NOT NULL, transcription TEXT,"
+                            " created_at TEXT DEFAULT (datetime('now')))"_s));
+            wait(db.execute(u"CREATE TRIGGER stop BEFORE INSERT ON words WHEN NEW.word_en = 'agree'"
+                            " BEGIN SELECT RAISE(ABORT, 'interrupted'); END"_s));
+            QCOMPARE(failureOf(initialiseDatabase(db)), u"interrupted (code 19)"_s);
+            QCOMPARE(wait(db.select(u"SELECT name FROM sqlite_master WHERE type = 'table' AND name IN"
+                                    " ('libraries', 'settings')"_s)).size(), 0);
+            QCOMPARE(wait(db.select(u"SELECT id FROM words"_s)).size(), 0);
+            wait(db.execute(u"DROP TRIGGER stop"_s));
+        }
+        StoreFixture store(dir.path(), PageContext::OpenMode::Initialise, nullptr, /*seeded=*/false);
+        store.open();
+        const Rows ids = wait(store.db.select(u"SELECT group_concat(id) AS ids FROM (SELECT id FROM libraries ORDER BY id)"_s));
+        QCOMPARE(ids.first()[u"ids"].toString(), u"1,2,3,4,5,6"_s);
+        QCOMPARE(store.count(u"SELECT COUNT(*) FROM words"_s), 4400);
+    }
+
+    // Two processes starting at once on a new file: one seeds, the other finds it done.
+    void concurrentStartsSeedOnce()
+    {
+        QTemporaryDir dir;
+        DatabaseBridge first;
+        DatabaseBridge second;
+        first.open(dir.filePath(u"mirvo.db"_s));
+        second.open(dir.filePath(u"mirvo.db"_s));
+        auto a = mirvo::testing::settle(initialiseDatabase(first));
+        auto b = mirvo::testing::settle(initialiseDatabase(second));
+        QCOMPARE(QCoro::waitFor(std::move(a)).error, std::nullopt);
+        QCOMPARE(QCoro::waitFor(std::move(b)).error, std::nullopt);
+        const Rows counts = wait(first.select(u"SELECT (SELECT COUNT(*) FROM libraries) AS libraries,"
+                                              " (SELECT MAX(id) FROM libraries) AS last,"
+                                              " (SELECT COUNT(*) FROM words) AS words"_s));
+        QCOMPARE(counts.first()[u"libraries"].toLongLong(), 6);
+        QCOMPARE(counts.first()[u"last"].toLongLong(), 6);
+        QCOMPARE(counts.first()[u"words"].toLongLong(), 4400);
+    }
+
+    // A file a newer build seeded keeps its built-in data and learning record.
+    void newerDataVersionIsKept()
+    {
+        QTemporaryDir dir;
+        {
+            StoreFixture first(dir.path());
+            DatabaseBridge& db = first.open();
+            wait(db.execute(u"UPDATE settings SET value = '7' WHERE key = 'seed_version'"_s));
+            wait(db.execute(u"INSERT INTO progress (word_id, language, repetitions) VALUES (1, 'ru', 4)"_s));
+            wait(db.execute(u"UPDATE words SET word_ru = 'newer' WHERE id = 2"_s));
+        }
+        StoreFixture again(dir.path());
+        again.open();
+        QCOMPARE(again.count(u"SELECT repetitions FROM progress WHERE word_id = 1"_s), 4);
+        QCOMPARE(wait(again.db.select(u"SELECT word_ru FROM words WHERE id = 2"_s)).first()[u"word_ru"].toString(),
+                 u"newer"_s);
+        QCOMPARE(wait(again.db.select(u"SELECT value FROM settings WHERE key = 'seed_version'"_s))
+                     .first()[u"value"].toString(),
+                 u"7"_s);
+    }
+
+    // Our files carry our application id; a database of another program is refused as it is.
+    void ownershipOfTheFile_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("tables of another program") << u"CREATE TABLE notes (id INTEGER, body TEXT)"_s << true;
+        QTest::newRow("another program's id") << u"PRAGMA application_id = 1234"_s << true;
+        QTest::newRow("our tables, no id (an older build)")
+            << u"CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)"_s << false;
+        QTest::newRow("empty file") << u"SELECT 1"_s << false;
+    }
+
+    void ownershipOfTheFile()
+    {
+        QFETCH(QString, setup);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"mirvo.db"_s);
+        {
+            DatabaseBridge db;
+            db.open(path);
+            wait(db.execute(setup));
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        QString error;
+        qint64 applicationId = -1;
+        {
+            StoreFixture store(dir.path(), PageContext::OpenMode::Initialise, nullptr, /*seeded=*/false);
+            error = failureOf(store.page->openDatabase());
+            if (error.isEmpty())
+                applicationId = store.count(u"PRAGMA application_id"_s);
+        }
+        if (refused) {
+            QCOMPARE(error, path + u" belongs to another program and was left as it is"_s);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), before);
+        } else {
+            QCOMPARE(error, QString());
+            QCOMPARE(applicationId, setup.startsWith(u"SELECT") ? APPLICATION_ID : 0);
+        }
+    }
+
+    // Readers never wait for the writer, and quitting folds the log back into the file.
+    void writeAheadLogIsCheckpointedOnClose()
+    {
+        QTemporaryDir dir;
+        {
+            StoreFixture store(dir.path());
+            store.open();
+            QCOMPARE(wait(store.db.select(u"PRAGMA journal_mode"_s)).first().values().first().toString(), u"wal"_s);
+            QVERIFY(QFile::exists(dir.filePath(u"mirvo.db-wal"_s)));
+        }
+        QVERIFY(!QFile::exists(dir.filePath(u"mirvo.db-wal"_s)));
+    }
+
     void librariesAndWords()
     {
         QTemporaryDir dir;
@@ -263,7 +389,7 @@ private slots:
 
         StoreFixture store(dir.path());
         const QString error = failureOf(store.page->openDatabase());
-        QVERIFY2(error.contains(u"locked"_s), qPrintable(error));
+        QCOMPARE(error, u"database is locked (code 5): "_s + path + u" is locked by another program"_s);
 
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(other);

@@ -3,6 +3,7 @@
 #include "store/settingsstore.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -138,6 +139,40 @@ private slots:
         QVERIFY(storedValue(store, u"auth_token"_s).startsWith(u"sodium:"_s));
         wait(settings.setSettingAsync(u"auth_token"_s, QString())); // sign-out
         QCOMPARE(storedValue(store, u"auth_token"_s), QString());
+    }
+
+    // A key file that cannot be used is replaced, so secrets can be stored again; what
+    // the old key protected cannot be read either way.
+    void damagedKeyFileIsReplaced_data()
+    {
+        QTest::addColumn<QByteArray>("keyFile");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("truncated") << QByteArray(7, 'k');
+        QTest::newRow("too long") << QByteArray(33, 'k');
+    }
+
+    void damagedKeyFileIsReplaced()
+    {
+        QFETCH(QByteArray, keyFile);
+        QTemporaryDir dir;
+        StoreFixture store(dir.path());
+        SettingsStore settings(*store.page);
+        QTRY_VERIFY(!settings.loading());
+        QFile key(dir.filePath(u"secret.key"_s));
+        QVERIFY(key.open(QIODevice::WriteOnly));
+        key.write(keyFile);
+        key.close();
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^replacing the secret key file"_s));
+        QCOMPARE(failureOf(settings.setSettingAsync(u"auth_token"_s, u"after-repair"_s)), QString());
+        QCOMPARE(fileBytes(key.fileName()).size(), 32);
+        struct stat info{};
+        QCOMPARE(::stat(QFile::encodeName(key.fileName()).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, 0600u);
+
+        SettingsStore reread(*store.page);
+        QTRY_VERIFY(!reread.loading());
+        QCOMPARE(reread.getSetting(u"auth_token"_s), u"after-repair"_s);
     }
 };
 

@@ -173,6 +173,10 @@ public:
         // not sync the disk every time. A file that cannot switch keeps its journal.
         run(QStringLiteral("PRAGMA journal_mode = WAL"), {}, nullptr);
         run(QStringLiteral("PRAGMA synchronous = NORMAL"), {}, nullptr);
+        // Large libraries are read in index lookups all over the file: map it rather
+        // than copy page by page, and keep more of it at hand (both grow only with use).
+        run(QStringLiteral("PRAGMA mmap_size = 268435456"), {}, nullptr);
+        run(QStringLiteral("PRAGMA cache_size = -16384"), {}, nullptr);
         return {};
     }
 
