@@ -78,7 +78,8 @@ QCoro::Task<HttpResponse> httpSend(QNetworkAccessManager& network, QNetworkReque
         response.error = QStringLiteral("%1 sent nothing for %2 s").arg(request.url().host(), seconds(limits.idle));
     else if (reply->error() != QNetworkReply::NoError)
         response.error = reply->errorString();
-    response.body = reply->readAll();
+    if (reply->isOpen())
+        response.body = reply->readAll();
     co_return response;
 }
 

@@ -20,11 +20,11 @@ TITLE = "Mirvo - Learn English Words"
 class App:
     """One run of the binary with its own HOME and store folder."""
 
-    def __init__(self, desktop, settings=None, tray=True, store_bytes=None):
+    def __init__(self, desktop, settings=None, tray=True, store_bytes=None, home=None):
         """settings: rows of a settings table to start with; store_bytes: the store file's
-        bytes to start with."""
+        bytes to start with; home: the HOME of an earlier run to start in again."""
         self.desktop = desktop
-        self.home = tempfile.mkdtemp(prefix="mirvo-home-")
+        self.home = home or tempfile.mkdtemp(prefix="mirvo-home-")
         self.store = os.path.join(self.home, ".config", "com.mirvo.learn-english")
         if settings is not None or store_bytes is not None:
             os.makedirs(self.store)
@@ -36,9 +36,9 @@ class App:
                 db.execute("CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)")
                 db.executemany("INSERT INTO settings VALUES (?, ?)", settings.items())
         self.log = open(os.path.join(self.home, "mirvo.log"), "w+")
-        env = desktop.env(HOME=self.home)
-        env.pop("XDG_CONFIG_HOME", None)
-        self.proc = subprocess.Popen([BINARY], env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        self.env = desktop.env(HOME=self.home)
+        self.env.pop("XDG_CONFIG_HOME", None)
+        self.proc = subprocess.Popen([BINARY], env=self.env, stdout=self.log, stderr=subprocess.STDOUT)
         self.tray = wait_for(self.find_tray, 15) if tray else None
         if tray and not self.tray:
             raise AssertionError("no tray icon appeared; log:\n" + self.read_log())
@@ -253,6 +253,30 @@ class StoreTest(DesktopTest):
                                 (info["x"], info["y"], info["width"], info["height"]))
         with open(path, "rb") as f:
             self.assertEqual(f.read(), junk, "the file is never overwritten")
+
+
+class InstanceTest(DesktopTest):
+    """One running Mirvo per user."""
+
+    def test_second_start_shows_the_running_one(self):
+        app = App(self.desktop)
+        self.addCleanup(app.stop)
+        self.assertIsNone(app.main_window())
+        second = subprocess.run([BINARY], env=app.env, capture_output=True, text=True, timeout=30)
+        self.assertEqual(second.returncode, 0, second.stderr)
+        self.assertTrue(wait_for(app.main_window, 5), "the running one shows its main window")
+        self.assertIsNone(app.proc.poll(), "the running one goes on")
+
+    def test_lock_of_a_killed_process_is_taken_over(self):
+        first = App(self.desktop)
+        first.stop()  # SIGKILL: the lock file and the socket stay behind
+        self.assertTrue(os.path.exists(os.path.join(first.store, "mirvo.lock")))
+        again = App(self.desktop, home=first.home)
+        self.addCleanup(again.stop)
+        self.assertIsNone(again.proc.poll(), "a new start runs")
+        second = subprocess.run([BINARY], env=again.env, capture_output=True, text=True, timeout=30)
+        self.assertEqual(second.returncode, 0, second.stderr)
+        self.assertTrue(wait_for(again.main_window, 5))
 
 
 if __name__ == "__main__":

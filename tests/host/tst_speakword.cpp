@@ -2,7 +2,10 @@
 #include "fakehttp.h"
 #include "store/pronunciation.h"
 
+#include <QBuffer>
 #include <QCoro/QCoroTask>
+#include <QCoro/QCoroTimer>
+#include <QMediaPlayer>
 #include <QNetworkAccessManager>
 #include <QTest>
 
@@ -121,6 +124,24 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, "[speak] TTS failed: Host not found");
         QCoro::waitFor(player.playPronunciationAsync(u"pronunciation"_s));
         QVERIFY(!player.current());
+    }
+
+    // The first word's audio arrives after the second word was asked for: it is dropped.
+    void audioOfAnEarlierWordIsDropped()
+    {
+        store::PronunciationPlayer player([](QString, Json args) -> QCoro::Task<CommandResult> {
+            const std::string word = args.at("word").get<std::string>();
+            co_await QCoro::sleepFor(std::chrono::milliseconds(word == "first" ? 200 : 10));
+            co_return Json(QByteArray::fromStdString(word).toBase64().toStdString());
+        });
+        auto first = player.playPronunciationAsync(u"first"_s);
+        auto second = player.playPronunciationAsync(u"second"_s);
+        QCoro::waitFor(std::move(second));
+        QCoro::waitFor(std::move(first));
+        QVERIFY(player.current());
+        const auto* audio = qobject_cast<const QBuffer*>(player.current()->sourceDevice());
+        QVERIFY(audio);
+        QCOMPARE(audio->data(), QByteArray("second"));
     }
 };
 

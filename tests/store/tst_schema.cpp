@@ -293,6 +293,25 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath(u"mirvo.db-wal"_s)));
     }
 
+    // A store that goes away while its write runs: the write lands, nothing touches it.
+    void storeGoneWhileWriting()
+    {
+        QTemporaryDir dir;
+        StoreFixture store(dir.path());
+        store.open();
+        auto* words = new WordStore(*store.page, 1);
+        auto* libraries = new LibraryStore(*store.page);
+        QTRY_VERIFY(!words->loading() && !libraries->loading());
+        auto added = mirvo::testing::settle(words->addWordAsync(u"later"_s, u"позже"_s, QString()));
+        auto created = mirvo::testing::settle(libraries->createLibraryAsync(u"Mine"_s));
+        delete words;
+        delete libraries;
+        QCOMPARE(QCoro::waitFor(std::move(added)).error, std::nullopt);
+        QCOMPARE(QCoro::waitFor(std::move(created)).error, std::nullopt);
+        QCOMPARE(store.count(u"SELECT COUNT(*) FROM words WHERE word_en = 'later' AND library_id = 1"_s), 1);
+        QCOMPARE(store.count(u"SELECT COUNT(*) FROM libraries WHERE name = 'Mine'"_s), 1);
+    }
+
     void librariesAndWords()
     {
         QTemporaryDir dir;

@@ -1,0 +1,91 @@
+#include "storetesting.h"
+
+#include "store/pagecontext.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Mirvo_StorePlugin)
+Q_IMPORT_QML_PLUGIN(Mirvo_LearningPlugin)
+
+using namespace Qt::StringLiterals;
+using namespace mirvo::store;
+using mirvo::testing::StoreFixture;
+using mirvo::testing::wait;
+
+namespace {
+
+// What a screen does: one call per action, answers through then() or failed().
+const QByteArray page = R"(
+import QtQml
+import Mirvo.Store
+import Mirvo.Learning
+
+QtObject {
+    property string label: PageContext.label
+    property string spanishI: PageContext.displayTranslation("I", "я", "es")
+    property var answer: "none"
+    property string failure: ""
+    property int total: -1
+
+    property SettingsStore settings: SettingsStore { onFailed: message => failure = message }
+    property LibraryStore libraries: LibraryStore { onFailed: message => failure = message }
+    property PracticeStore practice: PracticeStore { libraryId: 1; language: "de" }
+
+    function save(value) { settings.setSetting("overlay_theme", value).then(result => answer = result) }
+    function create(name) { libraries.createLibrary(name).then(result => answer = result) }
+    function count() { practice.getStats().then(stats => total = stats.total) }
+}
+)";
+
+} // namespace
+
+class TestQmlApi : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void screensReachTheStoreInOneCall()
+    {
+        QTemporaryDir dir;
+        StoreFixture store(dir.path());
+        QQmlEngine engine;
+        engine.addImportPath(u"qrc:/"_s);
+        store.page.release()->attachTo(engine); // the engine owns its page from here on
+        QQmlComponent component(&engine);
+        component.setData(page, QUrl(u"qrc:/tst_qmlapi/Page.qml"_s));
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+
+        QCOMPARE(root->property("label").toString(), u"main"_s);
+        QCOMPARE(root->property("spanishI").toString(), u"yo"_s);
+
+        QMetaObject::invokeMethod(root.get(), "save", Q_ARG(QVariant, u"glass"_s));
+        QTRY_VERIFY(!root->property("answer").isValid()); // then() ran with undefined
+        QCOMPARE(store.count(u"SELECT value = 'glass' FROM settings WHERE key = 'overlay_theme'"_s), 1);
+
+        QMetaObject::invokeMethod(root.get(), "count");
+        QTRY_COMPARE(root->property("total").toInt(), 500);
+
+        // A failure reaches the screen as failed(), and then() still runs.
+        wait(store.db.execute(u"CREATE TRIGGER no_more BEFORE INSERT ON libraries"
+                              " BEGIN SELECT RAISE(ABORT, 'no more libraries'); END"_s));
+        root->setProperty("answer", u"none"_s);
+        QMetaObject::invokeMethod(root.get(), "create", Q_ARG(QVariant, u"Mine"_s));
+        QTRY_COMPARE(root->property("failure").toString(), u"no more libraries (code 19)"_s);
+        QTRY_VERIFY(!root->property("answer").isValid());
+    }
+
+    void engineWithoutAPage()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(u"qrc:/"_s);
+        QCOMPARE(PageContext::of(&engine), nullptr);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQmlApi)
+#include "tst_qmlapi.moc"
