@@ -6,13 +6,12 @@
 #include "store/eventbus.h"
 #include "store/pagecontext.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-
-#include <algorithm>
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 using namespace mirvo::learning;
@@ -75,8 +74,10 @@ void measure(PracticeStore& store)
     print("fetchDueCards (median)", medianMilliseconds([&] { return store.fetchDueCardsAsync(); }));
     print("  of which ensureProgressRows (median)",
         medianMilliseconds([&] { return store.ensureProgressRowsAsync(); }));
-    print("fetchNewCardsAsync(20) (median)", medianMilliseconds([&] { return store.fetchNewCardsAsync(20); }));
-    print("fetchLearnedCardsAsync() (median)", medianMilliseconds([&] { return store.fetchLearnedCardsAsync(); }));
+    print(
+        "fetchNewCardsAsync(20) (median)", medianMilliseconds([&] { return store.fetchNewCardsAsync(20); }));
+    print("fetchLearnedCardsAsync() (median)",
+        medianMilliseconds([&] { return store.fetchLearnedCardsAsync(); }));
 }
 
 } // namespace
@@ -134,6 +135,7 @@ int main(int argc, char* argv[])
     measure(large);
 
     PracticeStore fresh(page, customId, u"vi"_s);
-    print("getStats, new language (makes 100,000 rows)", millisecondsOnce([&] { return fresh.getStatsAsync(); }));
+    print("getStats, new language (makes 100,000 rows)",
+        millisecondsOnce([&] { return fresh.getStatsAsync(); }));
     return 0;
 }

@@ -6,13 +6,12 @@
 #include "store/schema.h"
 #include "store/translations.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-
-#include <algorithm>
-#include <cstdio>
 #include <vector>
 
 using namespace mirvo::store;
@@ -65,15 +64,16 @@ int main(int argc, char* argv[])
         repeat.push_back(initialiseMs(dir.path()));
     }
     std::printf("initialise + seed, new file : median %7.1f ms, min %7.1f ms (%d runs)\n", median(first),
-                *std::ranges::min_element(first), runs);
+        *std::ranges::min_element(first), runs);
     std::printf("initialise, repeat start    : median %7.1f ms, min %7.1f ms (%d runs)\n", median(repeat),
-                *std::ranges::min_element(repeat), runs);
+        *std::ranges::min_element(repeat), runs);
 
     TranslationLookup lookup(&syntheticTables);
     QElapsedTimer build;
     build.start();
     (void)lookup.lookupTranslation(u"I"_s, u"es"_s);
-    std::printf("translation map build       : %7.2f ms (4,400 entries)\n", double(build.nsecsElapsed()) / 1e6);
+    std::printf(
+        "translation map build       : %7.2f ms (4,400 entries)\n", double(build.nsecsElapsed()) / 1e6);
 
     qint64 lookups = 0;
     qint64 found = 0;
@@ -88,7 +88,7 @@ int main(int argc, char* argv[])
         }
     }
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    std::printf("displayTranslation          : %7.2f M lookups/s (%lld lookups)\n", double(lookups) / seconds / 1e6,
-                static_cast<long long>(found));
+    std::printf("displayTranslation          : %7.2f M lookups/s (%lld lookups)\n",
+        double(lookups) / seconds / 1e6, static_cast<long long>(found));
     return 0;
 }

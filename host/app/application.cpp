@@ -9,14 +9,13 @@
 #include "platform/datafolder.h"
 #include "store/pagecontext.h"
 
+#include <buildsettings.h>
 #include <QApplication>
 #include <QDir>
 #include <QLoggingCategory>
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QSystemTrayIcon>
-
-#include <buildsettings.h>
 
 Q_LOGGING_CATEGORY(lcHost, "mirvo.host")
 
@@ -31,8 +30,7 @@ constexpr int overlayRaiseIntervalMs = 2000;
 
 Application::Application(QObject* parent)
     : QObject(parent)
-{
-}
+{ }
 
 Application::~Application() = default;
 
@@ -41,11 +39,11 @@ Application::Page Application::createPage(const QString& label, const QUrl& url,
     Page page;
     page.engine = std::make_unique<QQmlEngine>();
     page.engine->addImportPath(u"qrc:/"_s);
-    auto* context = new store::PageContext(
-        label, overlay ? store::PageContext::OpenMode::ReadOnly : store::PageContext::OpenMode::Initialise,
+    auto* context = new store::PageContext(label,
+        overlay ? store::PageContext::OpenMode::ReadOnly : store::PageContext::OpenMode::Initialise,
         {m_database, m_bus,
-         [this](QString name, Json args) { return m_commands.invoke(std::move(name), std::move(args)); },
-         m_dataFolder},
+            [this](QString name, Json args) { return m_commands.invoke(std::move(name), std::move(args)); },
+            m_dataFolder},
         page.engine.get());
     context->attachTo(*page.engine);
     page.view.reset(overlay ? createOverlayWindow(*page.engine, url) : createMainWindow(*page.engine, url));

@@ -7,13 +7,12 @@
 #include "store/databasebridge.h"
 #include "store/eventbus.h"
 
+#include <expected>
+#include <memory>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QTimer>
 #include <QUrl>
-
-#include <expected>
-#include <memory>
 
 class QQmlEngine;
 class QQuickView;

@@ -1,14 +1,13 @@
 #include "app/application.h"
 #include "app/identity.h"
 
+#include <buildsettings.h>
 #include <QApplication>
 #include <QDateTime>
 #include <QIcon>
 #include <QLoggingCategory>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
-
-#include <buildsettings.h>
 
 Q_IMPORT_QML_PLUGIN(Mirvo_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Mirvo_StorePlugin)
@@ -32,7 +31,7 @@ int main(int argc, char* argv[])
 
     mirvo::host::Application mirvo;
     const auto started = mirvo.start({QUrl(QStringLiteral("qrc:/Mirvo/Ui/IndexPage.qml")),
-                                      QUrl(QStringLiteral("qrc:/Mirvo/Ui/OverlayPage.qml"))});
+        QUrl(QStringLiteral("qrc:/Mirvo/Ui/OverlayPage.qml"))});
     if (!started) {
         qCritical("Mirvo could not start: %s", qPrintable(started.error()));
         return 1;

@@ -22,7 +22,8 @@ QString serverNameFor(const QString& dataFolder)
     const QString inFolder = QDir(dataFolder).filePath(QStringLiteral("mirvo.sock"));
     if (QFile::encodeName(inFolder).size() < 100)
         return inFolder;
-    const QByteArray digest = QCryptographicHash::hash(QFile::encodeName(dataFolder), QCryptographicHash::Sha256);
+    const QByteArray digest
+        = QCryptographicHash::hash(QFile::encodeName(dataFolder), QCryptographicHash::Sha256);
     return QStringLiteral("mirvo-") + QString::fromLatin1(digest.toHex().left(24));
 }
 
@@ -89,7 +90,8 @@ bool SingleInstance::askToShow(std::chrono::milliseconds patience) const
         if (socket.waitForConnected(500)) {
             socket.write(showRequest.data(), showRequest.size());
             socket.waitForBytesWritten(1000);
-            while (!socket.canReadLine() && socket.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 100))))
+            while (!socket.canReadLine()
+                && socket.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 100))))
                 ;
             if (socket.readLine(64) == showAnswer)
                 return true;

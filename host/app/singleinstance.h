@@ -1,12 +1,11 @@
 #pragma once
 
+#include <chrono>
+#include <memory>
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
-
-#include <chrono>
-#include <memory>
 
 namespace mirvo::host {
 
@@ -19,9 +18,9 @@ class SingleInstance : public QObject
 
 public:
     enum class Claim {
-        Primary,    // this process runs Mirvo
+        Primary, // this process runs Mirvo
         HandedOver, // the running one was asked to show itself
-        NoAnswer,   // another process holds the lock but does not answer
+        NoAnswer, // another process holds the lock but does not answer
     };
 
     explicit SingleInstance(const QString& dataFolder, QObject* parent = nullptr);

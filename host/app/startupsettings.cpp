@@ -2,12 +2,10 @@
 
 #include "commands/placement.h"
 
-#include <QFileInfo>
-
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cmath>
+#include <QFileInfo>
+#include <sqlite3.h>
 
 namespace mirvo::host {
 
@@ -32,7 +30,7 @@ QHash<QString, QString> readOverlaySettingRows(const QString& databasePath)
                 continue;
             const auto text = [stmt](int column) {
                 return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
-                                         sqlite3_column_bytes(stmt, column));
+                    sqlite3_column_bytes(stmt, column));
             };
             rows.insert(text(0), text(1));
         }
@@ -46,7 +44,8 @@ namespace {
 
 // A stored size outside the overlay's range is brought into it; one that is not a
 // positive number falls back.
-double sizeOr(const QHash<QString, QString>& rows, const QString& key, double fallback, double min, double max)
+double sizeOr(
+    const QHash<QString, QString>& rows, const QString& key, double fallback, double min, double max)
 {
     bool ok = false;
     const double value = rows.value(key).toDouble(&ok);
@@ -59,9 +58,9 @@ OverlayStartSettings overlayStartSettings(const QHash<QString, QString>& rows)
 {
     OverlayStartSettings settings;
     settings.width = sizeOr(rows, QStringLiteral("overlay_width"), settings.width, overlayMinSize.width(),
-                            overlayMaxSize.width());
+        overlayMaxSize.width());
     settings.height = sizeOr(rows, QStringLiteral("overlay_height"), settings.height, overlayMinSize.height(),
-                             overlayMaxSize.height());
+        overlayMaxSize.height());
     if (const auto it = rows.constFind(QStringLiteral("overlay_position")); it != rows.constEnd())
         settings.position = *it;
     return settings;

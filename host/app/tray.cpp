@@ -9,8 +9,7 @@ using namespace Qt::StringLiterals;
 
 Tray::Tray(QObject* parent)
     : QObject(parent)
-{
-}
+{ }
 
 Tray::~Tray()
 {

@@ -31,7 +31,7 @@ QQuickView* createOverlayWindow(QQmlEngine& engine, const QUrl& page)
     auto* view = new QQuickView(&engine, nullptr);
     view->setObjectName(QStringLiteral("overlay"));
     Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                            | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint;
+        | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint;
     // A window manager's frame would swallow the clicks that should pass through, and
     // the overlay has no frame anyway.
     if (QGuiApplication::platformName() == u"xcb")

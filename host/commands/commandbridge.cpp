@@ -52,8 +52,8 @@ std::expected<void, QString> CommandBridge::checkArguments(const Command& comman
             return std::unexpected(u"command "_s + commandName + u" is missing the argument "_s + argName);
         }
         if (!hasType(args.at(declared.name), declared.type)) {
-            return std::unexpected(u"command "_s + commandName + u": argument "_s + argName
-                                   + u" must be "_s + typeName(declared.type));
+            return std::unexpected(u"command "_s + commandName + u": argument "_s + argName + u" must be "_s
+                + typeName(declared.type));
         }
     }
     return {};

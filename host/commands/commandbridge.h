@@ -2,10 +2,9 @@
 
 #include "store/commandcall.h"
 
+#include <map>
 #include <QCoro/QCoroTask>
 #include <QString>
-
-#include <map>
 #include <string>
 #include <vector>
 
@@ -42,16 +41,15 @@ public:
 
     // Checks the arguments against the command's declaration; the error text names
     // the argument and the command.
-    [[nodiscard]] static std::expected<void, QString> checkArguments(const Command& command,
-                                                                     const Json& args);
+    [[nodiscard]] static std::expected<void, QString> checkArguments(
+        const Command& command, const Json& args);
 
 private:
     std::map<std::string, Command, std::less<>> m_commands;
 };
 
 // Wraps a synchronous handler so it can sit in the table.
-template<typename F>
-CommandHandler immediate(F f)
+template <typename F> CommandHandler immediate(F f)
 {
     return [f = std::move(f)](Json args) -> QCoro::Task<CommandResult> {
         return [](CommandResult result) -> QCoro::Task<CommandResult> { co_return result; }(f(args));

@@ -38,16 +38,18 @@ QSizeF toLogical(QSizeF physical, double scaleFactor)
 QSize clampOverlaySize(QSizeF size)
 {
     return {qRound(std::clamp(size.width(), overlayMinSize.width(), overlayMaxSize.width())),
-            qRound(std::clamp(size.height(), overlayMinSize.height(), overlayMaxSize.height()))};
+        qRound(std::clamp(size.height(), overlayMinSize.height(), overlayMaxSize.height()))};
 }
 
 QPoint keepInside(QPointF topLeft, QSize window, const QRect& desktop)
 {
     // Clamped as doubles first: a value beyond int's range is never rounded.
-    const double right = std::max<double>(desktop.left(), double(desktop.left()) + desktop.width() - window.width());
-    const double bottom = std::max<double>(desktop.top(), double(desktop.top()) + desktop.height() - window.height());
+    const double right
+        = std::max<double>(desktop.left(), double(desktop.left()) + desktop.width() - window.width());
+    const double bottom
+        = std::max<double>(desktop.top(), double(desktop.top()) + desktop.height() - window.height());
     return {qRound(std::clamp(topLeft.x(), double(desktop.left()), right)),
-            qRound(std::clamp(topLeft.y(), double(desktop.top()), bottom))};
+        qRound(std::clamp(topLeft.y(), double(desktop.top()), bottom))};
 }
 
 } // namespace mirvo::host

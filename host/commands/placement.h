@@ -13,8 +13,14 @@ inline constexpr double overlayMargin = 20;
 inline constexpr double overlayBottomExtra = 40; // keeps clear of a bottom task bar
 
 inline constexpr const char16_t* positionNames[] = {
-    u"top-left",    u"top-center",  u"top-right",     u"center-left",
-    u"center-right", u"bottom-left", u"bottom-center", u"bottom-right",
+    u"top-left",
+    u"top-center",
+    u"top-right",
+    u"center-left",
+    u"center-right",
+    u"bottom-left",
+    u"bottom-center",
+    u"bottom-right",
 };
 
 // Top-left corner of the overlay for a position name, in logical pixels relative to the

@@ -27,8 +27,8 @@ QCoro::Task<CommandResult> speak(QNetworkAccessManager* network, SpeechEndpoint 
     QNetworkRequest request(speechUrl(endpoint.origin, word));
     request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Mozilla/5.0"));
     request.setRawHeader("Accept", "*/*");
-    const platform::HttpResponse response =
-        co_await platform::httpSend(*network, request, QByteArrayLiteral("GET"), {}, endpoint.limits);
+    const platform::HttpResponse response
+        = co_await platform::httpSend(*network, request, QByteArrayLiteral("GET"), {}, endpoint.limits);
     if (!response.ok())
         co_return std::unexpected(response.error);
     co_return Json(response.body.toBase64().toStdString());
@@ -39,7 +39,8 @@ QCoro::Task<CommandResult> speak(QNetworkAccessManager* network, SpeechEndpoint 
 void addSpeakCommand(CommandBridge& bridge, QNetworkAccessManager& network, SpeechEndpoint endpoint)
 {
     bridge.add({"speak_word", {{"word", ArgType::String}}, [network = &network, endpoint](Json args) {
-                    return speak(network, endpoint, QString::fromStdString(args.at("word").get<std::string>()));
+                    return speak(
+                        network, endpoint, QString::fromStdString(args.at("word").get<std::string>()));
                 }});
 }
 

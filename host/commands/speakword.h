@@ -21,8 +21,8 @@ struct SpeechEndpoint
 {
     QUrl origin;
     // A spoken word is a few kilobytes: anything far larger or slower is not one.
-    platform::HttpLimits limits{.idle = std::chrono::seconds(15), .total = std::chrono::seconds(30),
-                                .maxBody = 4 * 1024 * 1024};
+    platform::HttpLimits limits{
+        .idle = std::chrono::seconds(15), .total = std::chrono::seconds(30), .maxBody = 4 * 1024 * 1024};
 };
 
 // speak_word: downloads the spoken word and answers the body as standard Base64.

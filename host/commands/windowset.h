@@ -9,7 +9,7 @@ namespace mirvo::host {
 // commands that address it then do nothing and succeed.
 struct WindowSet
 {
-    QPointer<QWindow> main;    // label "main"
+    QPointer<QWindow> main; // label "main"
     QPointer<QWindow> overlay; // label "overlay"
 };
 

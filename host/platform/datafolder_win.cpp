@@ -1,7 +1,6 @@
 #include "platform/datafolder.h"
 
 #include <QDir>
-
 #include <shlobj.h>
 
 namespace mirvo::platform {

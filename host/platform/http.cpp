@@ -31,7 +31,7 @@ QString seconds(std::chrono::milliseconds duration)
 } // namespace
 
 QCoro::Task<HttpResponse> httpSend(QNetworkAccessManager& network, QNetworkRequest request, QByteArray verb,
-                                   QByteArray body, HttpLimits limits)
+    QByteArray body, HttpLimits limits)
 {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(int(limits.idle.count()));
@@ -75,7 +75,8 @@ QCoro::Task<HttpResponse> httpSend(QNetworkAccessManager& network, QNetworkReque
         break;
     }
     if (reply->error() == QNetworkReply::OperationCanceledError) // Qt's own idle time-out
-        response.error = QStringLiteral("%1 sent nothing for %2 s").arg(request.url().host(), seconds(limits.idle));
+        response.error
+            = QStringLiteral("%1 sent nothing for %2 s").arg(request.url().host(), seconds(limits.idle));
     else if (reply->error() != QNetworkReply::NoError)
         response.error = reply->errorString();
     if (reply->isOpen())

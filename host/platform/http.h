@@ -1,11 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QNetworkRequest>
 #include <QString>
-
-#include <chrono>
 
 class QNetworkAccessManager;
 
@@ -13,16 +12,16 @@ namespace mirvo::platform {
 
 struct HttpLimits
 {
-    std::chrono::milliseconds idle{15000};  // no data for this long ends the request
+    std::chrono::milliseconds idle{15000}; // no data for this long ends the request
     std::chrono::milliseconds total{30000}; // the whole request, however slowly data trickles
-    qint64 maxBody = 16 * 1024 * 1024;      // a larger body ends the request
+    qint64 maxBody = 16 * 1024 * 1024; // a larger body ends the request
 };
 
 struct HttpResponse
 {
-    int status = 0;     // the HTTP status, 0 when no answer came
+    int status = 0; // the HTTP status, 0 when no answer came
     QByteArray body;
-    QString error;      // empty when the request succeeded with a status below 400
+    QString error; // empty when the request succeeded with a status below 400
 
     [[nodiscard]] bool ok() const { return error.isEmpty(); }
 };
@@ -31,7 +30,6 @@ struct HttpResponse
 // they do not go from HTTPS to HTTP. Failures come back as the client's text, or as a
 // text that names the exceeded limit.
 QCoro::Task<HttpResponse> httpSend(QNetworkAccessManager& network, QNetworkRequest request,
-                                   QByteArray verb = QByteArrayLiteral("GET"), QByteArray body = {},
-                                   HttpLimits limits = {});
+    QByteArray verb = QByteArrayLiteral("GET"), QByteArray body = {}, HttpLimits limits = {});
 
 } // namespace mirvo::platform

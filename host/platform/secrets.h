@@ -1,9 +1,8 @@
 #pragma once
 
+#include <expected>
 #include <QString>
 #include <QStringView>
-
-#include <expected>
 
 namespace mirvo::platform {
 

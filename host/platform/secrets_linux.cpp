@@ -1,11 +1,10 @@
 #include "platform/secrets.h"
 
+#include <fcntl.h>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
-
-#include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,7 +22,8 @@ std::expected<QByteArray, QString> readKey(const QByteArray& path)
 {
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return std::unexpected(QStringLiteral("cannot open the secret key file: ") + QString::fromLocal8Bit(strerror(errno)));
+        return std::unexpected(
+            QStringLiteral("cannot open the secret key file: ") + QString::fromLocal8Bit(strerror(errno)));
     QByteArray key(crypto_secretbox_KEYBYTES + 1, Qt::Uninitialized);
     const ssize_t got = ::read(fd, key.data(), size_t(key.size()));
     ::close(fd);
@@ -43,7 +43,8 @@ std::expected<QByteArray, QString> writeNewKey(const QByteArray& path)
     ::unlink(temporary.constData());
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
-        return std::unexpected(QStringLiteral("cannot write the secret key file: ") + QString::fromLocal8Bit(strerror(errno)));
+        return std::unexpected(
+            QStringLiteral("cannot write the secret key file: ") + QString::fromLocal8Bit(strerror(errno)));
     const bool written = ::write(fd, key.constData(), size_t(key.size())) == key.size() && ::fsync(fd) == 0;
     ::close(fd);
     if (!written || ::rename(temporary.constData(), path.constData()) != 0) {
@@ -78,8 +79,7 @@ bool sodiumReady()
 
 SecretProtector::SecretProtector(QString folder)
     : m_folder(std::move(folder))
-{
-}
+{ }
 
 bool SecretProtector::isProtected(QStringView stored)
 {
@@ -96,12 +96,13 @@ std::expected<QString, QString> SecretProtector::protect(const QString& plain) c
     if (!key)
         return std::unexpected(key.error());
     const QByteArray message = plain.toUtf8();
-    QByteArray box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + message.size(), Qt::Uninitialized);
+    QByteArray box(
+        crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + message.size(), Qt::Uninitialized);
     auto* nonce = reinterpret_cast<unsigned char*>(box.data());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
     crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
-                          reinterpret_cast<const unsigned char*>(message.constData()), size_t(message.size()),
-                          nonce, reinterpret_cast<const unsigned char*>(key->constData()));
+        reinterpret_cast<const unsigned char*>(message.constData()), size_t(message.size()), nonce,
+        reinterpret_cast<const unsigned char*>(key->constData()));
     return QString::fromLatin1(prefix) + QString::fromLatin1(box.toBase64());
 }
 
@@ -122,8 +123,7 @@ std::expected<QString, QString> SecretProtector::unprotect(const QString& stored
     const qsizetype cipherSize = box.size() - qsizetype(crypto_secretbox_NONCEBYTES);
     QByteArray message(cipherSize - qsizetype(crypto_secretbox_MACBYTES), Qt::Uninitialized);
     if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(message.data()), cipher,
-                                   size_t(cipherSize), nonce,
-                                   reinterpret_cast<const unsigned char*>(key->constData()))
+            size_t(cipherSize), nonce, reinterpret_cast<const unsigned char*>(key->constData()))
         != 0)
         return std::unexpected(QStringLiteral("a protected value cannot be read with this user's key"));
     return QString::fromUtf8(message);

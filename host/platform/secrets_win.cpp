@@ -1,9 +1,8 @@
 #include "platform/secrets.h"
 
-#include <QByteArray>
-
-#include <windows.h>
 #include <dpapi.h>
+#include <QByteArray>
+#include <windows.h>
 
 namespace mirvo::platform {
 
@@ -13,8 +12,7 @@ constexpr char prefix[] = "dpapi:";
 
 SecretProtector::SecretProtector(QString folder)
     : m_folder(std::move(folder))
-{
-}
+{ }
 
 bool SecretProtector::isProtected(QStringView stored)
 {

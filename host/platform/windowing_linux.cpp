@@ -1,11 +1,9 @@
 #include "platform/windowing.h"
 
+#include <array>
 #include <QGuiApplication>
 #include <QWindow>
-
 #include <xcb/xcb.h>
-
-#include <array>
 
 namespace mirvo::platform {
 
@@ -29,13 +27,13 @@ void keepOutOfTaskbar(QWindow& window)
     if (!x11 || !x11->connection())
         return;
     xcb_connection_t* connection = x11->connection();
-    const std::array<xcb_atom_t, 2> states{atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
-                                           atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
+    const std::array<xcb_atom_t, 2> states{
+        atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"), atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
     const xcb_atom_t netWmState = atom(connection, "_NET_WM_STATE");
     if (netWmState == XCB_ATOM_NONE)
         return;
     xcb_change_property(connection, XCB_PROP_MODE_APPEND, xcb_window_t(window.winId()), netWmState,
-                        XCB_ATOM_ATOM, 32, uint32_t(states.size()), states.data());
+        XCB_ATOM_ATOM, 32, uint32_t(states.size()), states.data());
     xcb_flush(connection);
 }
 

@@ -3,13 +3,12 @@
 // A loopback HTTP/1.1 server for tests: answers each request from a handler, records
 // what it was asked, and can stall.
 
+#include <functional>
 #include <QHostAddress>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
-
-#include <functional>
 
 namespace mirvo::testing {
 
@@ -19,7 +18,7 @@ struct FakeResponse
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
     bool stall = false; // accept and never answer
-    int trickleMs = 0;   // send the body one byte at a time, this far apart
+    int trickleMs = 0; // send the body one byte at a time, this far apart
     bool hideLength = false; // no Content-Length: the body ends when the connection does
 };
 

@@ -33,23 +33,27 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("errorMentions");
 
-        QTest::newRow("integers") << u"probe"_s << uR"({"width": 240, "height": 120, "label": "x", "on": true})"_s
-                                  << true << QString();
-        QTest::newRow("fractions") << u"probe"_s << uR"({"width": 240.5, "height": 1e2, "label": "", "on": false})"_s
+        QTest::newRow("integers") << u"probe"_s
+                                  << uR"({"width": 240, "height": 120, "label": "x", "on": true})"_s << true
+                                  << QString();
+        QTest::newRow("fractions") << u"probe"_s
+                                   << uR"({"width": 240.5, "height": 1e2, "label": "", "on": false})"_s
                                    << true << QString();
-        QTest::newRow("extra keys ignored") << u"probe"_s
-                                            << uR"({"width": 1, "height": 2, "label": "x", "on": true, "x": 1})"_s
-                                            << true << QString();
-        QTest::newRow("text for a number") << u"probe"_s << uR"({"width": "240", "height": 120, "label": "x", "on": true})"_s
-                                           << false << u"width"_s;
-        QTest::newRow("number for a boolean") << u"probe"_s << uR"({"width": 1, "height": 2, "label": "x", "on": 1})"_s
-                                              << false << u"on"_s;
-        QTest::newRow("number for a string") << u"probe"_s << uR"({"width": 1, "height": 2, "label": 3, "on": true})"_s
-                                             << false << u"label"_s;
-        QTest::newRow("null for a number") << u"probe"_s << uR"({"width": null, "height": 2, "label": "x", "on": true})"_s
-                                           << false << u"width"_s;
-        QTest::newRow("missing height") << u"probe"_s << uR"({"width": 240, "label": "x", "on": true})"_s << false
-                                        << u"height"_s;
+        QTest::newRow("extra keys ignored")
+            << u"probe"_s << uR"({"width": 1, "height": 2, "label": "x", "on": true, "x": 1})"_s << true
+            << QString();
+        QTest::newRow("text for a number")
+            << u"probe"_s << uR"({"width": "240", "height": 120, "label": "x", "on": true})"_s << false
+            << u"width"_s;
+        QTest::newRow("number for a boolean")
+            << u"probe"_s << uR"({"width": 1, "height": 2, "label": "x", "on": 1})"_s << false << u"on"_s;
+        QTest::newRow("number for a string")
+            << u"probe"_s << uR"({"width": 1, "height": 2, "label": 3, "on": true})"_s << false << u"label"_s;
+        QTest::newRow("null for a number")
+            << u"probe"_s << uR"({"width": null, "height": 2, "label": "x", "on": true})"_s << false
+            << u"width"_s;
+        QTest::newRow("missing height")
+            << u"probe"_s << uR"({"width": 240, "label": "x", "on": true})"_s << false << u"height"_s;
         QTest::newRow("not an object") << u"probe"_s << u"[1, 2]"_s << false << u"probe"_s;
         QTest::newRow("unknown command") << u"no_such_command"_s << u"{}"_s << false << u"no_such_command"_s;
     }
@@ -64,12 +68,12 @@ private slots:
         CommandBridge bridge;
         int runs = 0;
         bridge.add({"probe",
-                    {{"width", ArgType::Number}, {"height", ArgType::Number}, {"label", ArgType::String},
-                     {"on", ArgType::Boolean}},
-                    immediate([&runs](const Json& a) -> CommandResult {
-                        ++runs;
-                        return Json(a.at("width").get<double>() * 2);
-                    })});
+            {{"width", ArgType::Number}, {"height", ArgType::Number}, {"label", ArgType::String},
+                {"on", ArgType::Boolean}},
+            immediate([&runs](const Json& a) -> CommandResult {
+                ++runs;
+                return Json(a.at("width").get<double>() * 2);
+            })});
 
         const CommandResult result = call(bridge, name, Json::parse(args.toStdString()));
         QCOMPARE(result.has_value(), ok);
@@ -77,7 +81,8 @@ private slots:
         if (!ok) {
             QVERIFY2(result.error().contains(errorMentions), qPrintable(result.error()));
             if (name == u"probe")
-                QVERIFY2(result.error().contains(u"probe"_s), qPrintable(result.error())); // names the command
+                QVERIFY2(
+                    result.error().contains(u"probe"_s), qPrintable(result.error())); // names the command
         }
     }
 

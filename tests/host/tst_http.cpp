@@ -25,8 +25,8 @@ class TestHttp : public QObject
 
     HttpResponse get(const FakeHttpServer& server, HttpLimits limits)
     {
-        return QCoro::waitFor(
-            httpSend(m_network, QNetworkRequest(QUrl::fromEncoded(server.origin() + "/x")), "GET", {}, limits));
+        return QCoro::waitFor(httpSend(
+            m_network, QNetworkRequest(QUrl::fromEncoded(server.origin() + "/x")), "GET", {}, limits));
     }
 
 private slots:
@@ -58,14 +58,13 @@ private slots:
         QTest::newRow("nothing at all")
             << FakeResponse{.stall = true} << HttpLimits{.idle = 200ms, .total = 5s}
             << u"127.0.0.1 sent nothing for 0.2 s"_s;
-        QTest::newRow("announced body too large")
-            << FakeResponse{.body = big} << HttpLimits{.maxBody = 1024}
-            << u"the answer from 127.0.0.1 is larger than 1024 bytes"_s;
+        QTest::newRow("announced body too large") << FakeResponse{.body = big} << HttpLimits{.maxBody = 1024}
+                                                  << u"the answer from 127.0.0.1 is larger than 1024 bytes"_s;
         QTest::newRow("unannounced body too large")
             << FakeResponse{.body = big, .hideLength = true} << HttpLimits{.maxBody = 1024}
             << u"the answer from 127.0.0.1 is larger than 1024 bytes"_s;
-        QTest::newRow("body at the limit") << FakeResponse{.body = big} << HttpLimits{.maxBody = big.size()}
-                                           << QString();
+        QTest::newRow("body at the limit")
+            << FakeResponse{.body = big} << HttpLimits{.maxBody = big.size()} << QString();
     }
 
     void limits()

@@ -35,10 +35,10 @@ private slots:
         QTest::newRow("center") << u"center"_s << fullHd << card << QPointF(1660, 20);
         QTest::newRow("empty") << QString() << fullHd << card << QPointF(1660, 20);
         QTest::newRow("padded") << u" top-left"_s << fullHd << card << QPointF(1660, 20);
-        QTest::newRow("odd sizes not rounded") << u"bottom-center"_s << QSizeF(1366, 768) << QSizeF(245, 125)
-                                               << QPointF(560.5, 583);
-        QTest::newRow("larger than the screen") << u"bottom-right"_s << QSizeF(300, 200) << QSizeF(400, 300)
-                                                << QPointF(-120, -160);
+        QTest::newRow("odd sizes not rounded")
+            << u"bottom-center"_s << QSizeF(1366, 768) << QSizeF(245, 125) << QPointF(560.5, 583);
+        QTest::newRow("larger than the screen")
+            << u"bottom-right"_s << QSizeF(300, 200) << QSizeF(400, 300) << QPointF(-120, -160);
     }
 
     void rule()
@@ -69,12 +69,13 @@ private slots:
         QTest::addColumn<QPointF>("corner");
         QTest::addColumn<QPoint>("placed");
         const double huge = 1e308;
-        QTest::newRow("inside") << QSizeF(240, 120) << QSize(240, 120) << QPointF(100.4, 50.6) << QPoint(100, 51);
+        QTest::newRow("inside") << QSizeF(240, 120) << QSize(240, 120) << QPointF(100.4, 50.6)
+                                << QPoint(100, 51);
         QTest::newRow("too small") << QSizeF(1, 1) << QSize(160, 80) << QPointF(0, 0) << QPoint(0, 0);
         QTest::newRow("too large") << QSizeF(huge, huge) << QSize(400, 300) << QPointF(-huge, huge)
                                    << QPoint(-1920, 780);
-        QTest::newRow("past the right edge") << QSizeF(300, 150) << QSize(300, 150) << QPointF(1900, -5)
-                                             << QPoint(1620, 0);
+        QTest::newRow("past the right edge")
+            << QSizeF(300, 150) << QSize(300, 150) << QPointF(1900, -5) << QPoint(1620, 0);
     }
 
     void bounds()

@@ -24,7 +24,7 @@ class TestSpeakWord : public QObject
     {
         CommandBridge bridge;
         addSpeakCommand(bridge, m_network,
-                        {QUrl::fromEncoded(server.origin()), {.idle = std::chrono::milliseconds(idleMs)}});
+            {QUrl::fromEncoded(server.origin()), {.idle = std::chrono::milliseconds(idleMs)}});
         Json args = Json::object();
         args["word"] = word.toStdString();
         return QCoro::waitFor(bridge.invoke(u"speak_word"_s, args));
@@ -42,8 +42,8 @@ private slots:
         QTest::newRow("two-byte letter") << u"naïve"_s << QByteArray("na%C3%AFve");
         QTest::newRow("plus") << u"C++"_s << QByteArray("C%2B%2B");
         QTest::newRow("unreserved kept") << u"a.b_c~d-E9"_s << QByteArray("a.b_c~d-E9");
-        QTest::newRow("query characters") << u"what's & why?/#="_s
-                                          << QByteArray("what%27s%20%26%20why%3F%2F%23%3D");
+        QTest::newRow("query characters")
+            << u"what's & why?/#="_s << QByteArray("what%27s%20%26%20why%3F%2F%23%3D");
         QTest::newRow("empty") << QString() << QByteArray();
     }
 
@@ -53,7 +53,7 @@ private slots:
         QFETCH(QByteArray, encoded);
         QCOMPARE(percentEncodeWord(word), encoded);
         QCOMPARE(speechUrl(QUrl(u"https://tts.example"_s), word).toEncoded(),
-                 "https://tts.example/translate_tts?ie=UTF-8&client=tw-ob&tl=en&q=" + encoded);
+            "https://tts.example/translate_tts?ie=UTF-8&client=tw-ob&tl=en&q=" + encoded);
     }
 
     void downloadsTheBodyAsBase64()
@@ -84,7 +84,7 @@ private slots:
         const CommandResult result = speak(server, u"word"_s);
         QVERIFY2(result, qPrintable(result.error()));
         QCOMPARE(QByteArray::fromBase64(QByteArray::fromStdString(result.value().get<std::string>())),
-                 QByteArray("ID3-audio"));
+            QByteArray("ID3-audio"));
         QCOMPARE(server.requests().size(), 2);
     }
 

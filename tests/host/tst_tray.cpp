@@ -32,8 +32,8 @@ private slots:
                 QVERIFY(action->shortcut().isEmpty());
             }
         }
-        QCOMPARE(items, QStringList({u"show=Open Mirvo"_s, u"toggle_overlay=Toggle Overlay"_s, u"-"_s,
-                                     u"quit=Quit"_s}));
+        QCOMPARE(items,
+            QStringList({u"show=Open Mirvo"_s, u"toggle_overlay=Toggle Overlay"_s, u"-"_s, u"quit=Quit"_s}));
     }
 
     void itemsAndClicks()

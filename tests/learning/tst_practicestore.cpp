@@ -1,18 +1,16 @@
-#include "storetesting.h"
-
 #include "learning/clock.h"
 #include "learning/practicestore.h"
 #include "store/databasebridge.h"
 #include "store/eventbus.h"
 #include "store/pagecontext.h"
+#include "storetesting.h"
 #include "zone.h"
 
+#include <algorithm>
 #include <QCoro/QCoroTask>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace mirvo::learning;
@@ -153,7 +151,8 @@ private slots:
         auto store = storeFor(library);
         DONE(store->ensureProgressRowsAsync());
         // A second call finds every row there and writes nothing: no ids are used up.
-        const qint64 sequence = scalar(u"SELECT seq FROM sqlite_sequence WHERE name = 'progress'"_s).toLongLong();
+        const qint64 sequence
+            = scalar(u"SELECT seq FROM sqlite_sequence WHERE name = 'progress'"_s).toLongLong();
         DONE(store->ensureProgressRowsAsync());
         QCOMPARE(scalar(u"SELECT seq FROM sqlite_sequence WHERE name = 'progress'"_s).toLongLong(), sequence);
         QCOMPARE(scalar(u"SELECT changes()"_s).toLongLong(), 0);
@@ -295,7 +294,8 @@ private slots:
         } else {
             for (const qint64 id : ids)
                 setProgress(id, u"ru"_s, 3, u"datetime('now')"_s);
-            cards = limit ? DONE(store->fetchLearnedCardsAsync(limit)) : DONE(store->fetchLearnedCardsAsync());
+            cards
+                = limit ? DONE(store->fetchLearnedCardsAsync(limit)) : DONE(store->fetchLearnedCardsAsync());
         }
         QCOMPARE(cards.size(), expected);
     }

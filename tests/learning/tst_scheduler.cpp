@@ -1,9 +1,8 @@
 #include "learning/scheduler.h"
 #include "zone.h"
 
-#include <QTest>
-
 #include <cmath>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 using mirvo::learning::ReviewState;

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <ctime>
 #include <QByteArray>
 #include <QtGlobal>
-
-#include <ctime>
 
 // Runs the enclosed code with the process's local time zone set to `zone` (a TZ value).
 class ScopedZone

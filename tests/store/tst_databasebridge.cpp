@@ -1,7 +1,6 @@
-#include "storetesting.h"
-
 #include "store/databasebridge.h"
 #include "store/eventbus.h"
+#include "storetesting.h"
 
 #include <QCoro/QCoroTask>
 #include <QFile>
@@ -28,7 +27,8 @@ private slots:
         QCoro::waitFor(db.opened());
 
         // $2 appears first in the text; it must still take the second value.
-        const Rows rows = wait(db.select(u"SELECT $2 AS second, $1 AS first, $2 || $1 AS both"_s, {u"a"_s, u"b"_s}));
+        const Rows rows
+            = wait(db.select(u"SELECT $2 AS second, $1 AS first, $2 || $1 AS both"_s, {u"a"_s, u"b"_s}));
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].columns(), QStringList({u"second"_s, u"first"_s, u"both"_s}));
         QCOMPARE(rows[0][u"second"], QVariant(u"b"_s));
@@ -41,13 +41,14 @@ private slots:
         QTemporaryDir dir;
         DatabaseBridge db;
         db.open(dir.filePath(u"mirvo.db"_s));
-        wait(db.execute(u"CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, z TEXT, a REAL, m INTEGER, n TEXT)"_s));
-        const ExecResult first = wait(db.execute(u"INSERT INTO t (z, a, m, n) VALUES ($1, $2, $3, $4)"_s,
-                                                 {u"тест"_s, 2.5, true, QVariant()}));
+        wait(db.execute(
+            u"CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, z TEXT, a REAL, m INTEGER, n TEXT)"_s));
+        const ExecResult first = wait(db.execute(
+            u"INSERT INTO t (z, a, m, n) VALUES ($1, $2, $3, $4)"_s, {u"тест"_s, 2.5, true, QVariant()}));
         QCOMPARE(first.rowsAffected, 1);
         QCOMPARE(first.lastInsertId, 1);
-        const ExecResult second = wait(db.execute(u"INSERT INTO t (z, a, m) VALUES ($1, $2, $3), ($1, $2, $3)"_s,
-                                                  {u"x"_s, 1, qint64(1) << 40}));
+        const ExecResult second = wait(db.execute(
+            u"INSERT INTO t (z, a, m) VALUES ($1, $2, $3), ($1, $2, $3)"_s, {u"x"_s, 1, qint64(1) << 40}));
         QCOMPARE(second.rowsAffected, 2);
         QCOMPARE(second.lastInsertId, 3);
 
@@ -77,7 +78,8 @@ private slots:
             pending.push_back(db.execute(u"INSERT INTO log VALUES ($1)"_s, {i}));
         for (auto& task : pending)
             wait(std::move(task));
-        const Rows rows = wait(db.select(u"SELECT group_concat(n) AS all_n FROM (SELECT n FROM log ORDER BY rowid)"_s));
+        const Rows rows
+            = wait(db.select(u"SELECT group_concat(n) AS all_n FROM (SELECT n FROM log ORDER BY rowid)"_s));
         QStringList expected;
         for (int i = 0; i < 50; ++i)
             expected << QString::number(i);

@@ -1,6 +1,5 @@
-#include "storetesting.h"
-
 #include "store/pagecontext.h"
+#include "storetesting.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

@@ -1,19 +1,17 @@
-#include "storetesting.h"
-
 #include "store/builtindata.h"
 #include "store/librarystore.h"
 #include "store/schema.h"
 #include "store/settingskeys.h"
+#include "storetesting.h"
 
 #include <QFile>
 #include <QTest>
-
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 using namespace mirvo::store;
-using mirvo::testing::StoreFixture;
 using mirvo::testing::failureOf;
+using mirvo::testing::StoreFixture;
 using mirvo::testing::wait;
 
 class TestSchema : public QObject
@@ -30,34 +28,39 @@ private slots:
         const Rows libraries = wait(db.select(u"SELECT * FROM libraries ORDER BY id"_s));
         QStringList seen;
         for (const Row& row : libraries)
-            seen << row[u"id"].toString() + u' ' + row[u"level"].toString() + u' ' + row[u"name"].toString() + u' '
-                        + row[u"is_custom"].toString();
-        QCOMPARE(seen, QStringList({u"1 A1 A1: Beginner 0"_s, u"2 A2 A2: Elementary 0"_s,
-                                    u"3 B1 B1: Intermediate 0"_s, u"4 B2 B2: Upper Intermediate 0"_s,
-                                    u"5 C1 C1: Advanced 0"_s, u"6 C2 C2: Proficiency 0"_s}));
+            seen << row[u"id"].toString() + u' ' + row[u"level"].toString() + u' ' + row[u"name"].toString()
+                    + u' ' + row[u"is_custom"].toString();
+        QCOMPARE(seen,
+            QStringList({u"1 A1 A1: Beginner 0"_s, u"2 A2 A2: Elementary 0"_s, u"3 B1 B1: Intermediate 0"_s,
+                u"4 B2 B2: Upper Intermediate 0"_s, u"5 C1 C1: Advanced 0"_s, u"6 C2 C2: Proficiency 0"_s}));
 
         QCOMPARE(store.count(u"SELECT COUNT(*) FROM words"_s), 4400);
-        const Rows counts = wait(db.select(u"SELECT library_id, COUNT(*) AS n FROM words GROUP BY library_id"_s));
+        const Rows counts
+            = wait(db.select(u"SELECT library_id, COUNT(*) AS n FROM words GROUP BY library_id"_s));
         QStringList perLibrary;
         for (const Row& row : counts)
             perLibrary << row[u"n"].toString();
         QCOMPARE(perLibrary, QStringList({u"500"_s, u"500"_s, u"700"_s, u"700"_s, u"1000"_s, u"1000"_s}));
 
         const Rows firsts = wait(db.select(u"SELECT word_en, word_ru, transcription FROM words WHERE id IN "
-                                            "(SELECT MIN(id) FROM words GROUP BY library_id) ORDER BY id"_s));
+                                           "(SELECT MIN(id) FROM words GROUP BY library_id) ORDER BY id"_s));
         QStringList first;
         for (const Row& row : firsts)
             first << QStringList{row[u"word_en"].toString(), row[u"word_ru"].toString(),
-                                 row[u"transcription"].toString()}.join(u'|');
-        QCOMPARE(first, QStringList({u"I|я|/aɪ/"_s, u"airport|аэропорт|/ˈɛrˌpɔːrt/"_s,
-                                     u"agree|соглашаться|/əˈɡriː/"_s, u"investment|инвестиция|/ɪnˈvɛstmənt/"_s,
-                                     u"analyze|анализировать|/ˈæn.əl.aɪz/"_s, u"ephemeral|эфемерный|/ɪˈfɛmərəl/"_s}));
+                row[u"transcription"].toString()}
+                         .join(u'|');
+        QCOMPARE(first,
+            QStringList({u"I|я|/aɪ/"_s, u"airport|аэропорт|/ˈɛrˌpɔːrt/"_s, u"agree|соглашаться|/əˈɡriː/"_s,
+                u"investment|инвестиция|/ɪnˈvɛstmənt/"_s, u"analyze|анализировать|/ˈæn.əl.aɪz/"_s,
+                u"ephemeral|эфемерный|/ɪˈfɛmərəl/"_s}));
 
         QCOMPARE(store.count(u"SELECT COUNT(*) FROM settings"_s), 18);
-        QCOMPARE(wait(db.select(u"SELECT value FROM settings WHERE key = 'seed_version'"_s)).first()[u"value"],
-                 QVariant(u"6"_s));
+        QCOMPARE(
+            wait(db.select(u"SELECT value FROM settings WHERE key = 'seed_version'"_s)).first()[u"value"],
+            QVariant(u"6"_s));
         for (const SettingDefault& entry : DEFAULT_SETTINGS) {
-            const Rows row = wait(db.select(u"SELECT value FROM settings WHERE key = $1"_s, QString::fromUtf16(entry.key)));
+            const Rows row = wait(
+                db.select(u"SELECT value FROM settings WHERE key = $1"_s, QString::fromUtf16(entry.key)));
             QCOMPARE(row.first()[u"value"].toString(), QString::fromUtf16(entry.value));
         }
         QCOMPARE(store.count(u"SELECT COUNT(*) FROM progress"_s), 0);
@@ -79,10 +82,12 @@ private slots:
         QCOMPARE(second.count(u"SELECT MAX(id) FROM libraries"_s), 6);
         QCOMPARE(second.count(u"SELECT MAX(id) FROM words"_s), 4400);
         QCOMPARE(second.count(u"SELECT COUNT(*) FROM settings"_s), 18);
-        QCOMPARE(wait(db.select(u"SELECT value FROM settings WHERE key = 'overlay_theme'"_s)).first()[u"value"],
-                 QVariant(u"glass"_s));
-        QCOMPARE(wait(db.select(u"SELECT value FROM settings WHERE key = 'overlay_radius'"_s)).first()[u"value"],
-                 QVariant(u"14"_s)); // back with its default
+        QCOMPARE(
+            wait(db.select(u"SELECT value FROM settings WHERE key = 'overlay_theme'"_s)).first()[u"value"],
+            QVariant(u"glass"_s));
+        QCOMPARE(
+            wait(db.select(u"SELECT value FROM settings WHERE key = 'overlay_radius'"_s)).first()[u"value"],
+            QVariant(u"14"_s)); // back with its default
     }
 
     void olderDataVersionIsReseededAroundCustomData()
@@ -91,39 +96,47 @@ private slots:
         {
             StoreFixture first(dir.path());
             DatabaseBridge& db = first.open();
-            const qint64 custom = wait(db.execute(u"INSERT INTO libraries (name, is_custom) VALUES ('Mine', 1)"_s))
-                                      .lastInsertId;
-            wait(db.execute(u"INSERT INTO words (library_id, word_en, word_ru) VALUES ($1, 'kite', 'воздушный змей')"_s,
-                            custom));
-            wait(db.execute(u"INSERT INTO progress (word_id, language, repetitions) SELECT id, 'de', 2 FROM words"
-                            " WHERE library_id = $1"_s,
-                            custom));
-            wait(db.execute(u"INSERT INTO progress (word_id, language, repetitions) SELECT id, 'ru', 3 FROM words"
-                            " WHERE library_id = 1"_s));
+            const qint64 custom
+                = wait(db.execute(u"INSERT INTO libraries (name, is_custom) VALUES ('Mine', 1)"_s))
+                      .lastInsertId;
+            wait(db.execute(
+                u"INSERT INTO words (library_id, word_en, word_ru) VALUES ($1, 'kite', 'воздушный змей')"_s,
+                custom));
+            wait(db.execute(
+                u"INSERT INTO progress (word_id, language, repetitions) SELECT id, 'de', 2 FROM words"
+                " WHERE library_id = $1"_s,
+                custom));
+            wait(db.execute(
+                u"INSERT INTO progress (word_id, language, repetitions) SELECT id, 'ru', 3 FROM words"
+                " WHERE library_id = 1"_s));
             wait(db.execute(u"INSERT INTO daily_activity (date, words_reviewed) VALUES ('2026-01-02', 7)"_s));
             wait(db.execute(u"UPDATE settings SET value = '5' WHERE key = 'seed_version'"_s));
             wait(db.execute(u"UPDATE settings SET value = 'de' WHERE key = 'target_language'"_s));
         }
         StoreFixture second(dir.path());
         DatabaseBridge& db = second.open();
-        const Rows custom = wait(db.select(u"SELECT l.id, l.name, w.word_en, p.language, p.repetitions FROM libraries l"
-                                            " JOIN words w ON w.library_id = l.id JOIN progress p ON p.word_id = w.id"
-                                            " WHERE l.is_custom = 1"_s));
+        const Rows custom
+            = wait(db.select(u"SELECT l.id, l.name, w.word_en, p.language, p.repetitions FROM libraries l"
+                             " JOIN words w ON w.library_id = l.id JOIN progress p ON p.word_id = w.id"
+                             " WHERE l.is_custom = 1"_s));
         QCOMPARE(custom.size(), 1);
         QCOMPARE(custom[0][u"id"], QVariant(qint64(7)));
         QCOMPARE(custom[0][u"word_en"], QVariant(u"kite"_s));
         QCOMPARE(custom[0][u"repetitions"], QVariant(qint64(2)));
 
-        QCOMPARE(second.count(u"SELECT MIN(id) FROM libraries WHERE is_custom = 0"_s), 8); // above every earlier id
+        QCOMPARE(second.count(u"SELECT MIN(id) FROM libraries WHERE is_custom = 0"_s),
+            8); // above every earlier id
         QCOMPARE(second.count(u"SELECT COUNT(*) FROM libraries WHERE is_custom = 0"_s), 6);
         QCOMPARE(second.count(u"SELECT MIN(id) FROM words WHERE library_id >= 8"_s), 4402);
         QCOMPARE(second.count(u"SELECT COUNT(*) FROM words"_s), 4401);
         QCOMPARE(second.count(u"SELECT COUNT(*) FROM progress"_s), 1); // the built-in progress is gone
         QCOMPARE(second.count(u"SELECT words_reviewed FROM daily_activity"_s), 7);
-        QCOMPARE(wait(db.select(u"SELECT value FROM settings WHERE key = 'target_language'"_s)).first()[u"value"],
-                 QVariant(u"de"_s));
-        QCOMPARE(wait(db.select(u"SELECT value FROM settings WHERE key = 'seed_version'"_s)).first()[u"value"],
-                 QVariant(u"6"_s));
+        QCOMPARE(
+            wait(db.select(u"SELECT value FROM settings WHERE key = 'target_language'"_s)).first()[u"value"],
+            QVariant(u"de"_s));
+        QCOMPARE(
+            wait(db.select(u"SELECT value FROM settings WHERE key = 'seed_version'"_s)).first()[u"value"],
+            QVariant(u"6"_s));
     }
 
     void interruptedSeedIsRedoneCleanly()
@@ -151,10 +164,12 @@ private slots:
         {
             DatabaseBridge db;
             db.open(dir.filePath(u"mirvo.db"_s));
-            wait(db.execute(u"CREATE TABLE progress (id INTEGER PRIMARY KEY, word_id INTEGER, repetitions INTEGER)"_s));
+            wait(db.execute(
+                u"CREATE TABLE progress (id INTEGER PRIMARY KEY, word_id INTEGER, repetitions INTEGER)"_s));
             wait(db.execute(u"INSERT INTO progress (word_id, repetitions) VALUES (1, 5)"_s));
-            wait(db.execute(u"CREATE TABLE daily_activity (date TEXT PRIMARY KEY, words_reviewed INTEGER DEFAULT 0,"
-                            " words_learned INTEGER DEFAULT 0)"_s));
+            wait(db.execute(
+                u"CREATE TABLE daily_activity (date TEXT PRIMARY KEY, words_reviewed INTEGER DEFAULT 0,"
+                " words_learned INTEGER DEFAULT 0)"_s));
             wait(db.execute(u"INSERT INTO daily_activity VALUES ('2025-12-01', 3, 1)"_s));
         }
         StoreFixture store(dir.path());
@@ -175,20 +190,24 @@ private slots:
         {
             DatabaseBridge db;
             db.open(dir.filePath(u"mirvo.db"_s));
-            wait(db.execute(u"CREATE TABLE words (id INTEGER PRIMARY KEY AUTOINCREMENT, library_id INTEGER NOT NULL,"
-                            " word_en TEXT NOT NULL, word_ru TEXT NOT NULL, transcription TEXT,"
-                            " created_at TEXT DEFAULT (datetime('now')))"_s));
+            wait(db.execute(
+                u"CREATE TABLE words (id INTEGER PRIMARY KEY AUTOINCREMENT, library_id INTEGER NOT NULL,"
+                " word_en TEXT NOT NULL, word_ru TEXT NOT NULL, transcription TEXT,"
+                " created_at TEXT DEFAULT (datetime('now')))"_s));
             wait(db.execute(u"CREATE TRIGGER stop BEFORE INSERT ON words WHEN NEW.word_en = 'agree'"
                             " BEGIN SELECT RAISE(ABORT, 'interrupted'); END"_s));
             QCOMPARE(failureOf(initialiseDatabase(db)), u"interrupted (code 19)"_s);
             QCOMPARE(wait(db.select(u"SELECT name FROM sqlite_master WHERE type = 'table' AND name IN"
-                                    " ('libraries', 'settings')"_s)).size(), 0);
+                                    " ('libraries', 'settings')"_s))
+                         .size(),
+                0);
             QCOMPARE(wait(db.select(u"SELECT id FROM words"_s)).size(), 0);
             wait(db.execute(u"DROP TRIGGER stop"_s));
         }
         StoreFixture store(dir.path(), PageContext::OpenMode::Initialise, nullptr, /*seeded=*/false);
         store.open();
-        const Rows ids = wait(store.db.select(u"SELECT group_concat(id) AS ids FROM (SELECT id FROM libraries ORDER BY id)"_s));
+        const Rows ids = wait(
+            store.db.select(u"SELECT group_concat(id) AS ids FROM (SELECT id FROM libraries ORDER BY id)"_s));
         QCOMPARE(ids.first()[u"ids"].toString(), u"1,2,3,4,5,6"_s);
         QCOMPARE(store.count(u"SELECT COUNT(*) FROM words"_s), 4400);
     }
@@ -227,11 +246,13 @@ private slots:
         StoreFixture again(dir.path());
         again.open();
         QCOMPARE(again.count(u"SELECT repetitions FROM progress WHERE word_id = 1"_s), 4);
-        QCOMPARE(wait(again.db.select(u"SELECT word_ru FROM words WHERE id = 2"_s)).first()[u"word_ru"].toString(),
-                 u"newer"_s);
+        QCOMPARE(
+            wait(again.db.select(u"SELECT word_ru FROM words WHERE id = 2"_s)).first()[u"word_ru"].toString(),
+            u"newer"_s);
         QCOMPARE(wait(again.db.select(u"SELECT value FROM settings WHERE key = 'seed_version'"_s))
-                     .first()[u"value"].toString(),
-                 u"7"_s);
+                     .first()[u"value"]
+                     .toString(),
+            u"7"_s);
     }
 
     // Our files carry our application id; a database of another program is refused as it is.
@@ -287,7 +308,8 @@ private slots:
         {
             StoreFixture store(dir.path());
             store.open();
-            QCOMPARE(wait(store.db.select(u"PRAGMA journal_mode"_s)).first().values().first().toString(), u"wal"_s);
+            QCOMPARE(wait(store.db.select(u"PRAGMA journal_mode"_s)).first().values().first().toString(),
+                u"wal"_s);
             QVERIFY(QFile::exists(dir.filePath(u"mirvo.db-wal"_s)));
         }
         QVERIFY(!QFile::exists(dir.filePath(u"mirvo.db-wal"_s)));
@@ -335,9 +357,12 @@ private slots:
         wait(words.addWordAsync(u"suitcase"_s, u"чемодан"_s, QString()));
         wait(words.addWordAsync(u"ticket"_s, u"билет"_s, u"/ˈtɪkɪt/"_s));
         QCOMPARE(words.wordCount(), 2);
-        QCOMPARE(store.count(u"SELECT COUNT(*) FROM words WHERE word_en = 'suitcase' AND transcription IS NULL"_s), 1);
-        wait(db.execute(u"INSERT INTO progress (word_id, language) SELECT id, 'ru' FROM words WHERE library_id = $1"_s,
-                        travelId));
+        QCOMPARE(
+            store.count(u"SELECT COUNT(*) FROM words WHERE word_en = 'suitcase' AND transcription IS NULL"_s),
+            1);
+        wait(db.execute(
+            u"INSERT INTO progress (word_id, language) SELECT id, 'ru' FROM words WHERE library_id = $1"_s,
+            travelId));
 
         wait(words.deleteWordAsync(words.words().first().toMap()[u"id"_s].toLongLong()));
         QCOMPARE(words.wordCount(), 1);
@@ -347,7 +372,8 @@ private slots:
         wait(libraries.deleteLibraryAsync(travelId));
         QCOMPARE(libraries.libraries().size(), 7);
         QCOMPARE(store.count(u"SELECT COUNT(*) FROM words WHERE library_id = 1"_s), 500);
-        QCOMPARE(store.count(u"SELECT COUNT(*) FROM words WHERE library_id = "_s + QString::number(travelId)), 0);
+        QCOMPARE(
+            store.count(u"SELECT COUNT(*) FROM words WHERE library_id = "_s + QString::number(travelId)), 0);
         QCOMPARE(store.count(u"SELECT COUNT(*) FROM progress"_s), 0);
 
         WordStore none(*store.page, std::nullopt);
@@ -431,15 +457,17 @@ private slots:
         QTemporaryDir dir;
         DatabaseBridge db;
         db.open(dir.filePath(u"mirvo.db"_s));
-        wait(db.execute(u"CREATE TABLE libraries (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, level TEXT,"
-                        " is_custom INTEGER DEFAULT 0)"_s));
-        wait(db.execute(u"CREATE TABLE words (id INTEGER PRIMARY KEY AUTOINCREMENT, library_id INTEGER NOT NULL,"
-                        " word_en TEXT NOT NULL, word_ru TEXT NOT NULL, transcription TEXT)"_s));
+        wait(db.execute(
+            u"CREATE TABLE libraries (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, level TEXT,"
+            " is_custom INTEGER DEFAULT 0)"_s));
+        wait(db.execute(
+            u"CREATE TABLE words (id INTEGER PRIMARY KEY AUTOINCREMENT, library_id INTEGER NOT NULL,"
+            " word_en TEXT NOT NULL, word_ru TEXT NOT NULL, transcription TEXT)"_s));
         const quint64 before = db.statementCount();
         wait(seedBuiltinLibraries(db, builtinLibraries()));
         QCOMPARE(db.statementCount() - before, quint64(6 + 88));
         QCOMPARE(wait(db.select(u"SELECT word_en FROM words WHERE id = 51"_s)).first()[u"word_en"].toString(),
-                 builtinLibraries().at(0).words.at(50).en);
+            builtinLibraries().at(0).words.at(50).en);
     }
 };
 

@@ -1,18 +1,16 @@
-#include "storetesting.h"
-
 #include "store/settingsstore.h"
+#include "storetesting.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace mirvo::store;
-using mirvo::testing::StoreFixture;
 using mirvo::testing::failureOf;
+using mirvo::testing::StoreFixture;
 using mirvo::testing::wait;
 
 namespace {
@@ -25,7 +23,9 @@ QByteArray fileBytes(const QString& path)
 
 QString storedValue(StoreFixture& store, const QString& key)
 {
-    return wait(store.db.select(u"SELECT value FROM settings WHERE key = $1"_s, key)).first()[u"value"].toString();
+    return wait(store.db.select(u"SELECT value FROM settings WHERE key = $1"_s, key))
+        .first()[u"value"]
+        .toString();
 }
 
 } // namespace
@@ -65,7 +65,7 @@ private slots:
         QTRY_COMPARE(events.count(), 1);
         QCOMPARE(events.at(0).at(0).toString(), u"settings-changed"_s);
         QCOMPARE(events.at(0).at(1).toMap(),
-                 QVariantMap({{u"key"_s, u"overlay_theme"_s}, {u"value"_s, u"glass"_s}}));
+            QVariantMap({{u"key"_s, u"overlay_theme"_s}, {u"value"_s, u"glass"_s}}));
         QCOMPARE(other.getSetting(u"overlay_theme"_s), u"glass"_s);
 
         // The other page reads the new value from the file when the event arrives.
@@ -108,12 +108,15 @@ private slots:
             QVERIFY(stored.startsWith(u"sodium:"_s));
             QVERIFY(!stored.contains(token));
         }
-        const QByteArray bytes = fileBytes(dir.filePath(u"mirvo.db"_s)) + fileBytes(dir.filePath(u"mirvo.db-wal"_s));
+        const QByteArray bytes
+            = fileBytes(dir.filePath(u"mirvo.db"_s)) + fileBytes(dir.filePath(u"mirvo.db-wal"_s));
         QVERIFY(!bytes.isEmpty());
         QVERIFY(!bytes.contains(token.toUtf8()));
         QVERIFY(!bytes.contains("sk-or-123456"));
 
-        struct stat info{};
+        struct stat info
+        {
+        };
         QCOMPARE(::stat(QFile::encodeName(dir.filePath(u"secret.key"_s)).constData(), &info), 0);
         QCOMPARE(info.st_mode & 0777, 0600u);
 
@@ -166,7 +169,9 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^replacing the secret key file"_s));
         QCOMPARE(failureOf(settings.setSettingAsync(u"auth_token"_s, u"after-repair"_s)), QString());
         QCOMPARE(fileBytes(key.fileName()).size(), 32);
-        struct stat info{};
+        struct stat info
+        {
+        };
         QCOMPARE(::stat(QFile::encodeName(key.fileName()).constData(), &info), 0);
         QCOMPARE(info.st_mode & 0777, 0600u);
 

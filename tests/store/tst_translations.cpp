@@ -39,14 +39,16 @@ private slots:
         QTest::newRow("ru uses word_ru") << u"I"_s << u"я"_s << u"ru"_s << u"я"_s;
         QTest::newRow("es table") << u"I"_s << u"я"_s << u"es"_s << u"yo"_s;
         QTest::newRow("ua table") << u"I"_s << u"я"_s << u"ua"_s << u"я"_s;
-        QTest::newRow("custom word with a built-in text") << u"airport"_s << u"my own"_s << u"de"_s
-                                                         << u"Flughafen"_s;
-        QTest::newRow("custom word in ru keeps its text") << u"airport"_s << u"my own"_s << u"ru"_s << u"my own"_s;
-        QTest::newRow("custom word without a built-in") << u"kite"_s << u"воздушный змей"_s << u"es"_s
-                                                        << u"воздушный змей"_s;
+        QTest::newRow("custom word with a built-in text")
+            << u"airport"_s << u"my own"_s << u"de"_s << u"Flughafen"_s;
+        QTest::newRow("custom word in ru keeps its text")
+            << u"airport"_s << u"my own"_s << u"ru"_s << u"my own"_s;
+        QTest::newRow("custom word without a built-in")
+            << u"kite"_s << u"воздушный змей"_s << u"es"_s << u"воздушный змей"_s;
         QTest::newRow("case differs") << u"Airport"_s << u"stored"_s << u"de"_s << u"stored"_s;
         QTest::newRow("blank differs") << u"airport "_s << u"stored"_s << u"es"_s << u"stored"_s;
-        QTest::newRow("empty translation counts as none") << u"blank"_s << u"stored"_s << u"de"_s << u"stored"_s;
+        QTest::newRow("empty translation counts as none")
+            << u"blank"_s << u"stored"_s << u"de"_s << u"stored"_s;
         QTest::newRow("language without tables") << u"I"_s << u"я"_s << u"xx"_s << u"я"_s;
     }
 

@@ -29,16 +29,16 @@ void copySeededStore(const QString& folder)
     QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
 }
 
-StoreFixture::StoreFixture(const QString& folder, store::PageContext::OpenMode mode, store::EventBus* sharedBus,
-                           bool seeded)
+StoreFixture::StoreFixture(
+    const QString& folder, store::PageContext::OpenMode mode, store::EventBus* sharedBus, bool seeded)
     : bus(sharedBus ? sharedBus : &ownBus)
 {
     const QString file = folder + QStringLiteral("/mirvo.db");
     if (seeded && !QFile::exists(file))
         copySeededStore(folder);
     db.open(file);
-    page = std::make_unique<store::PageContext>(QStringLiteral("main"), mode,
-                                                store::PageContext::Services{db, *bus, {}, folder});
+    page = std::make_unique<store::PageContext>(
+        QStringLiteral("main"), mode, store::PageContext::Services{db, *bus, {}, folder});
 }
 
 qint64 StoreFixture::count(const QString& sql)

@@ -6,30 +6,26 @@
 #include "store/eventbus.h"
 #include "store/pagecontext.h"
 
-#include <QCoro/QCoroTask>
-#include <QTest>
-
 #include <memory>
 #include <optional>
+#include <QCoro/QCoroTask>
+#include <QTest>
 
 namespace mirvo::testing {
 
 // The outcome of a task, its failure caught inside a coroutine: QCoro::waitFor hangs on
 // a task that throws. (Not std::expected: as a coroutine's result GCC 12 trips over it.)
-template<typename T>
-struct Outcome
+template <typename T> struct Outcome
 {
     T value{};
     std::optional<QString> error;
 };
-template<>
-struct Outcome<void>
+template <> struct Outcome<void>
 {
     std::optional<QString> error;
 };
 
-template<typename T>
-QCoro::Task<Outcome<T>> settle(QCoro::Task<T> task)
+template <typename T> QCoro::Task<Outcome<T>> settle(QCoro::Task<T> task)
 {
     Outcome<T> outcome;
     try {
@@ -44,15 +40,13 @@ QCoro::Task<Outcome<T>> settle(QCoro::Task<T> task)
 }
 
 // The failure text of a task, or empty when it succeeds.
-template<typename T>
-QString failureOf(QCoro::Task<T>&& task)
+template <typename T> QString failureOf(QCoro::Task<T>&& task)
 {
     return QCoro::waitFor(settle(std::move(task))).error.value_or(QString());
 }
 
 // Waits for the task; a failure fails the test.
-template<typename T>
-T doneAt(QCoro::Task<T>&& task, const char* file, int line)
+template <typename T> T doneAt(QCoro::Task<T>&& task, const char* file, int line)
 {
     auto outcome = QCoro::waitFor(settle(std::move(task)));
     if (outcome.error)
@@ -62,8 +56,7 @@ T doneAt(QCoro::Task<T>&& task, const char* file, int line)
 }
 #define DONE(task) ::mirvo::testing::doneAt(task, __FILE__, __LINE__)
 
-template<typename T>
-T wait(QCoro::Task<T>&& task)
+template <typename T> T wait(QCoro::Task<T>&& task)
 {
     return doneAt(std::move(task), __FILE__, __LINE__);
 }
@@ -80,8 +73,8 @@ void copySeededStore(const QString& folder);
 struct StoreFixture
 {
     explicit StoreFixture(const QString& folder,
-                          store::PageContext::OpenMode mode = store::PageContext::OpenMode::Initialise,
-                          store::EventBus* sharedBus = nullptr, bool seeded = true);
+        store::PageContext::OpenMode mode = store::PageContext::OpenMode::Initialise,
+        store::EventBus* sharedBus = nullptr, bool seeded = true);
 
     store::DatabaseBridge& open() { return *wait(page->openDatabase()); }
     qint64 count(const QString& sql);

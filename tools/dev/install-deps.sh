@@ -12,7 +12,7 @@ packages=(
     qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
     qml6-module-qtmultimedia gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     # test
-    python3 qml6-module-qttest xvfb x11-utils xdotool wmctrl imagemagick icewm xcompmgr
+    python3 clang-format qml6-module-qttest xvfb x11-utils xdotool wmctrl imagemagick icewm xcompmgr
 )
 
 missing=()

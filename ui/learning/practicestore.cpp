@@ -97,7 +97,7 @@ QCoro::Task<> PracticeStore::ensureRows(DatabaseBridge& db, qint64 libraryId, QS
     co_await db.execute(u"INSERT OR IGNORE INTO progress (word_id, language)"
                         " SELECT w.id, $2 FROM words w WHERE w.library_id = $1 AND NOT EXISTS"
                         " (SELECT 1 FROM progress p WHERE p.word_id = w.id AND p.language = $2)"_s,
-                        libraryId, language);
+        libraryId, language);
 }
 
 QCoro::Task<QVariantList> PracticeStore::fetchDueCardsAsync()
@@ -189,13 +189,13 @@ QCoro::Task<PracticeStats> PracticeStore::getStatsAsync()
     const QString language = m_language;
     DatabaseBridge* db = co_await page().openDatabase();
     // One pass; words without a row count as due, since the row they get is due at once.
-    const Rows rows = co_await db->select(
-        u"SELECT COUNT(*) AS total, COUNT(p.id) AS present,"
-        " COALESCE(SUM(p.repetitions >= 3), 0) AS learned,"
-        " COALESCE(SUM(p.next_review <= datetime('now')), 0) AS due"
-        " FROM words w LEFT JOIN progress p ON p.word_id = w.id AND p.language = $2"
-        " WHERE w.library_id = $1"_s,
-        *libraryId, language);
+    const Rows rows
+        = co_await db->select(u"SELECT COUNT(*) AS total, COUNT(p.id) AS present,"
+                              " COALESCE(SUM(p.repetitions >= 3), 0) AS learned,"
+                              " COALESCE(SUM(p.next_review <= datetime('now')), 0) AS due"
+                              " FROM words w LEFT JOIN progress p ON p.word_id = w.id AND p.language = $2"
+                              " WHERE w.library_id = $1"_s,
+            *libraryId, language);
     const Row& counts = rows.first();
     PracticeStats stats;
     stats.total = counts[u"total"].toLongLong();

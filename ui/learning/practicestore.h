@@ -4,11 +4,10 @@
 #include "learning/scheduler.h"
 #include "store/pagebound.h"
 
+#include <optional>
 #include <QtQml/qqmlregistration.h>
 #include <QVariantList>
 #include <QVariantMap>
-
-#include <optional>
 
 namespace mirvo::learning {
 

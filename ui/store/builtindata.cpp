@@ -53,7 +53,8 @@ QList<BuiltinWord> parseLibraryFile(const QByteArray& utf8)
             qCWarning(lcData) << "skipping a malformed data line:" << line.left(60);
             continue;
         }
-        words.append({QString::fromUtf8(fields[0]), QString::fromUtf8(fields[1]), QString::fromUtf8(fields[2])});
+        words.append(
+            {QString::fromUtf8(fields[0]), QString::fromUtf8(fields[1]), QString::fromUtf8(fields[2])});
     }
     return words;
 }
@@ -68,7 +69,7 @@ const QList<BuiltinLibrary>& builtinLibraries()
             if (!file.open(QIODevice::ReadOnly))
                 qCCritical(lcData) << "built-in library missing:" << file.fileName();
             result.append({level, level + QStringLiteral(": ") + QString::fromUtf16(info.name),
-                           parseLibraryFile(file.readAll())});
+                parseLibraryFile(file.readAll())});
         }
         return result;
     }();

@@ -1,10 +1,9 @@
 #pragma once
 
+#include <array>
 #include <QList>
 #include <QString>
 #include <QStringView>
-
-#include <array>
 
 namespace mirvo::store {
 
@@ -18,7 +17,7 @@ struct BuiltinWord
 struct BuiltinLibrary
 {
     QString level; // "A1" ... "C2"
-    QString name;  // "A1: Beginner" ...
+    QString name; // "A1: Beginner" ...
     QList<BuiltinWord> words;
 };
 

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QCoro/QCoroTask>
-#include <QString>
-
-#include <nlohmann/json.hpp>
-
 #include <expected>
 #include <functional>
+#include <nlohmann/json.hpp>
+#include <QCoro/QCoroTask>
+#include <QString>
 
 namespace mirvo {
 
@@ -21,17 +19,14 @@ public:
     CommandResult() = default;
     CommandResult(Json value)
         : m_value(std::move(value))
-    {
-    }
+    { }
     CommandResult(std::nullptr_t)
         : m_value(nullptr)
-    {
-    }
+    { }
     CommandResult(std::unexpected<QString> error)
         : m_error(std::move(error).error())
         , m_failed(true)
-    {
-    }
+    { }
 
     [[nodiscard]] bool has_value() const { return !m_failed; }
     explicit operator bool() const { return !m_failed; }

@@ -2,7 +2,6 @@
 
 #include <QCoroFuture>
 #include <QPromise>
-
 #include <sqlite3.h>
 
 namespace mirvo::store {
@@ -83,8 +82,8 @@ int bindParameters(sqlite3_stmt* stmt, const QVariantList& params)
                 break;
             }
             const QByteArray text = value.toString().toUtf8();
-            rc = sqlite3_bind_text64(stmt, index, text.constData(), text.size(), SQLITE_TRANSIENT,
-                                     SQLITE_UTF8);
+            rc = sqlite3_bind_text64(
+                stmt, index, text.constData(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
         }
         }
         if (rc != SQLITE_OK)
@@ -102,10 +101,10 @@ QVariant columnValue(sqlite3_stmt* stmt, int column)
         return sqlite3_column_double(stmt, column);
     case SQLITE_TEXT:
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
-                                 sqlite3_column_bytes(stmt, column));
+            sqlite3_column_bytes(stmt, column));
     case SQLITE_BLOB:
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
-                          sqlite3_column_bytes(stmt, column));
+        return QByteArray(
+            static_cast<const char*>(sqlite3_column_blob(stmt, column)), sqlite3_column_bytes(stmt, column));
     default:
         return {};
     }
@@ -119,8 +118,7 @@ public:
     Statement(sqlite3_stmt* handle, bool cached)
         : m_handle(handle)
         , m_cached(cached)
-    {
-    }
+    { }
     ~Statement()
     {
         if (m_cached) {
@@ -153,8 +151,8 @@ public:
     std::expected<void, QString> open(const QString& path)
     {
         m_path = path;
-        const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        const int rc = sqlite3_open_v2(
+            path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) {
             m_openError = sqliteError(m_db, rc, m_path);
             close();
@@ -194,8 +192,8 @@ public:
     std::expected<ExecResult, QString> run(const QString& sql, const QVariantList& params, Rows* rows)
     {
         if (!m_db)
-            return std::unexpected(m_openError.isEmpty() ? QStringLiteral("database is not open")
-                                                         : m_openError);
+            return std::unexpected(
+                m_openError.isEmpty() ? QStringLiteral("database is not open") : m_openError);
         auto prepared = prepare(sql);
         if (!prepared)
             return std::unexpected(prepared.error());
@@ -235,8 +233,8 @@ private:
         const QByteArray utf8 = sql.toUtf8();
         sqlite3_stmt* stmt = nullptr;
         const char* tail = nullptr;
-        const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
-                                          &stmt, &tail);
+        const int rc = sqlite3_prepare_v3(
+            m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
         if (rc != SQLITE_OK)
             return std::unexpected(sqliteError(m_db, rc, m_path));
         // Only a text that is exactly one statement is kept for the next time.
@@ -262,8 +260,7 @@ namespace {
 
 // Lambdas that capture by move are built outside coroutines: GCC 12 mishandles
 // init-captures of coroutine parameters.
-template<typename T, typename Job>
-QFuture<T> postJob(QObject* worker, Job job)
+template <typename T, typename Job> QFuture<T> postJob(QObject* worker, Job job)
 {
     auto promise = std::make_shared<QPromise<T>>();
     QFuture<T> future = promise->future();
@@ -292,7 +289,8 @@ DatabaseBridge::DatabaseBridge(QObject* parent)
 DatabaseBridge::~DatabaseBridge()
 {
     // Statements already queued still run; the connection closes after them.
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { delete worker; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker] { delete worker; }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
 }
@@ -300,9 +298,8 @@ DatabaseBridge::~DatabaseBridge()
 void DatabaseBridge::open(const QString& path)
 {
     m_path = path;
-    m_opened = postJob<std::expected<void, QString>>(m_worker, [worker = m_worker, path] {
-        return worker->open(path);
-    });
+    m_opened = postJob<std::expected<void, QString>>(
+        m_worker, [worker = m_worker, path] { return worker->open(path); });
 }
 
 QCoro::Task<> DatabaseBridge::opened() const

@@ -2,14 +2,13 @@
 
 #include "store/row.h"
 
+#include <expected>
 #include <QCoro/QCoroTask>
 #include <QFuture>
 #include <QObject>
 #include <QString>
 #include <QThread>
 #include <QVariantList>
-
-#include <expected>
 #include <stdexcept>
 
 namespace mirvo::store {
@@ -19,8 +18,7 @@ class DatabaseError : public std::runtime_error
 public:
     explicit DatabaseError(const QString& message)
         : std::runtime_error(message.toStdString())
-    {
-    }
+    { }
     [[nodiscard]] QString message() const { return QString::fromStdString(what()); }
 };
 
@@ -51,15 +49,13 @@ public:
 
     // The parameters as arguments: execute(sql, a, b) binds a to $1 and b to $2. Also the
     // way to pass them inside a co_await: GCC 12 rejects braced lists there.
-    template<typename... Params>
-        requires(sizeof...(Params) > 0)
-    QCoro::Task<ExecResult> execute(QString sql, const Params&... params)
+    template <typename... Params>
+    requires(sizeof...(Params) > 0) QCoro::Task<ExecResult> execute(QString sql, const Params&... params)
     {
         return execute(std::move(sql), QVariantList{QVariant::fromValue(params)...});
     }
-    template<typename... Params>
-        requires(sizeof...(Params) > 0)
-    QCoro::Task<Rows> select(QString sql, const Params&... params)
+    template <typename... Params>
+    requires(sizeof...(Params) > 0) QCoro::Task<Rows> select(QString sql, const Params&... params)
     {
         return select(std::move(sql), QVariantList{QVariant::fromValue(params)...});
     }

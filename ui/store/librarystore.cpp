@@ -6,13 +6,11 @@ using namespace Qt::StringLiterals;
 
 LibraryStore::LibraryStore(QObject* parent)
     : PageBound(parent)
-{
-}
+{ }
 
 LibraryStore::LibraryStore(PageContext& page, QObject* parent)
     : PageBound(page, parent)
-{
-}
+{ }
 
 void LibraryStore::start()
 {
@@ -67,14 +65,12 @@ QCoro::QmlTask LibraryStore::deleteLibrary(qint64 id)
 
 WordStore::WordStore(QObject* parent)
     : PageBound(parent)
-{
-}
+{ }
 
 WordStore::WordStore(PageContext& page, std::optional<qint64> libraryId, QObject* parent)
     : PageBound(page, parent)
     , m_libraryId(libraryId)
-{
-}
+{ }
 
 void WordStore::start()
 {
@@ -90,7 +86,8 @@ void WordStore::setLibraryIdValue(const QVariant& id)
 {
     bool ok = false;
     const qint64 value = id.toLongLong(&ok);
-    const std::optional<qint64> next = id.isValid() && !id.isNull() && ok ? std::optional(value) : std::nullopt;
+    const std::optional<qint64> next
+        = id.isValid() && !id.isNull() && ok ? std::optional(value) : std::nullopt;
     if (next == m_libraryId)
         return;
     m_libraryId = next;
@@ -106,7 +103,8 @@ QCoro::Task<> WordStore::refreshAsync()
     Rows rows;
     if (libraryId) {
         DatabaseBridge* db = co_await page().openDatabase();
-        rows = co_await db->select(u"SELECT * FROM words WHERE library_id = $1 ORDER BY id ASC"_s, *libraryId);
+        rows
+            = co_await db->select(u"SELECT * FROM words WHERE library_id = $1 ORDER BY id ASC"_s, *libraryId);
     }
     if (!guard || libraryId != m_libraryId)
         co_return; // gone, or a newer library's load is on its way

@@ -2,10 +2,9 @@
 
 #include "store/pagebound.h"
 
-#include <QVariantList>
-#include <QtQml/qqmlregistration.h>
-
 #include <optional>
+#include <QtQml/qqmlregistration.h>
+#include <QVariantList>
 
 namespace mirvo::store {
 
@@ -70,8 +69,8 @@ public:
     QCoro::Task<> deleteWordAsync(qint64 id);
 
     Q_INVOKABLE void refresh();
-    Q_INVOKABLE QCoro::QmlTask addWord(const QString& wordEn, const QString& wordRu,
-                                       const QString& transcription = {});
+    Q_INVOKABLE QCoro::QmlTask addWord(
+        const QString& wordEn, const QString& wordRu, const QString& transcription = {});
     Q_INVOKABLE QCoro::QmlTask deleteWord(qint64 id);
 
 signals:

@@ -42,15 +42,13 @@ protected:
     // Throws DatabaseError when the object belongs to no page.
     [[nodiscard]] PageContext& page();
 
-    template<typename T>
-    QCoro::QmlTask forQml(QCoro::Task<T> task)
+    template <typename T> QCoro::QmlTask forQml(QCoro::Task<T> task)
     {
         return answer(asVariant(std::move(task)));
     }
 
 private:
-    template<typename T>
-    static QCoro::Task<QVariant> asVariant(QCoro::Task<T> task)
+    template <typename T> static QCoro::Task<QVariant> asVariant(QCoro::Task<T> task)
     {
         if constexpr (std::is_void_v<T>) {
             co_await std::move(task);
@@ -72,10 +70,10 @@ void runDetached(QCoro::Task<> task, QString what);
 
 // Starts an access object's load in the background; a failure leaves the object as it
 // was and is logged.
-template<typename Store>
-void loadInBackground(Store* store)
+template <typename Store> void loadInBackground(Store* store)
 {
-    runDetached(store->refreshAsync(), QStringLiteral("loading %1").arg(QString::fromLatin1(store->metaObject()->className())));
+    runDetached(store->refreshAsync(),
+        QStringLiteral("loading %1").arg(QString::fromLatin1(store->metaObject()->className())));
 }
 
 } // namespace mirvo::store

@@ -19,8 +19,7 @@ PageContext::PageContext(QString label, OpenMode mode, Services services, QObjec
     , m_mode(mode)
     , m_services(std::move(services))
     , m_secrets(m_services.dataFolder)
-{
-}
+{ }
 
 void PageContext::attachTo(QQmlEngine& engine)
 {
@@ -97,7 +96,8 @@ QCoro::QmlTask PageContext::playPronunciation(const QString& word)
 QCoro::QmlTask PageContext::invokeCommand(const QString& name, const QVariantMap& args)
 {
     return [](QPointer<PageContext> self, QString name, QVariantMap args) -> QCoro::Task<QVariant> {
-        const Json json = Json::parse(QJsonDocument(QJsonObject::fromVariantMap(args)).toJson().toStdString());
+        const Json json
+            = Json::parse(QJsonDocument(QJsonObject::fromVariantMap(args)).toJson().toStdString());
         const CommandResult result = co_await self->invoke(std::move(name), json);
         if (!result)
             co_return QVariant();

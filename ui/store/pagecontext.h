@@ -9,8 +9,8 @@
 
 #include <QCoro/QCoroQmlTask>
 #include <QFuture>
-#include <QPromise>
 #include <QObject>
+#include <QPromise>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -65,8 +65,8 @@ public:
     QCoro::Task<CommandResult> invoke(QString name, Json args = Json::object()) const;
 
     // For QML.
-    Q_INVOKABLE [[nodiscard]] QString displayTranslation(const QString& en, const QString& wordRu,
-                                                         const QString& code);
+    Q_INVOKABLE [[nodiscard]] QString displayTranslation(
+        const QString& en, const QString& wordRu, const QString& code);
     Q_INVOKABLE QCoro::QmlTask playPronunciation(const QString& word);
     // A host command's answer, or undefined when it fails (failures are not shown).
     Q_INVOKABLE QCoro::QmlTask invokeCommand(const QString& name, const QVariantMap& args = {});

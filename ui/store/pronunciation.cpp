@@ -28,8 +28,7 @@ struct PronunciationPlayer::Playback
 PronunciationPlayer::PronunciationPlayer(CommandInvoker invoke, QObject* parent)
     : QObject(parent)
     , m_invoke(std::move(invoke))
-{
-}
+{ }
 
 PronunciationPlayer::~PronunciationPlayer() = default;
 
@@ -62,15 +61,16 @@ QCoro::Task<> PronunciationPlayer::playPronunciationAsync(QString word)
     }
 
     auto playback = std::make_unique<Playback>();
-    playback->buffer.setData(QByteArray::fromBase64(QByteArray::fromStdString(result.value().get<std::string>())));
+    playback->buffer.setData(
+        QByteArray::fromBase64(QByteArray::fromStdString(result.value().get<std::string>())));
     playback->buffer.open(QIODevice::ReadOnly);
     playback->output = new QAudioOutput;
     playback->player = new QMediaPlayer;
     playback->player->setAudioOutput(playback->output);
     connect(playback->player, &QMediaPlayer::errorOccurred, this,
-            [](QMediaPlayer::Error, const QString& message) {
-                qCWarning(lcSpeak).noquote() << "[speak] TTS failed:" << message;
-            });
+        [](QMediaPlayer::Error, const QString& message) {
+            qCWarning(lcSpeak).noquote() << "[speak] TTS failed:" << message;
+        });
     playback->player->setSourceDevice(&playback->buffer, QUrl(u"data:audio/mpeg"_s));
     playback->player->play();
     m_playback = std::move(playback);

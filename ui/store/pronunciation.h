@@ -2,10 +2,9 @@
 
 #include "store/commandcall.h"
 
+#include <memory>
 #include <QBuffer>
 #include <QObject>
-
-#include <memory>
 
 class QAudioOutput;
 class QMediaPlayer;

@@ -1,11 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <QList>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
-
-#include <memory>
 
 namespace mirvo::store {
 
@@ -19,8 +18,7 @@ public:
     Row(std::shared_ptr<const QStringList> columns, QVariantList values)
         : m_columns(std::move(columns))
         , m_values(std::move(values))
-    {
-    }
+    { }
 
     [[nodiscard]] QVariant value(QStringView column) const
     {

@@ -17,10 +17,10 @@ QCoro::Task<bool> checkOwnership(DatabaseBridge& db)
     const qint64 applicationId = id.isEmpty() ? 0 : id.first().values().value(0).toLongLong();
     const Rows tables = co_await db.select(
         u"SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"_s);
-    const bool ours = std::ranges::any_of(tables, [](const Row& row) {
-        return ownTables.contains(row[u"name"].toString());
-    });
-    if ((applicationId != 0 && applicationId != APPLICATION_ID) || (applicationId == 0 && !tables.isEmpty() && !ours))
+    const bool ours = std::ranges::any_of(
+        tables, [](const Row& row) { return ownTables.contains(row[u"name"].toString()); });
+    if ((applicationId != 0 && applicationId != APPLICATION_ID)
+        || (applicationId == 0 && !tables.isEmpty() && !ours))
         throw DatabaseError(db.path() + u" belongs to another program and was left as it is"_s);
     co_return tables.isEmpty();
 }
@@ -52,9 +52,8 @@ QCoro::Task<> createTables(DatabaseBridge& db)
 
     // An older progress table without a language column is discarded.
     const Rows columns = co_await db.select(u"PRAGMA table_info(progress)"_s);
-    const bool hasLanguage = std::ranges::any_of(columns, [](const Row& row) {
-        return row[u"name"].toString() == u"language";
-    });
+    const bool hasLanguage
+        = std::ranges::any_of(columns, [](const Row& row) { return row[u"name"].toString() == u"language"; });
     if (!hasLanguage)
         co_await db.execute(u"DROP TABLE IF EXISTS progress"_s);
 
@@ -89,7 +88,7 @@ QCoro::Task<> createAndSeed(DatabaseBridge& db, const QList<BuiltinLibrary>& lib
 
     for (const SettingDefault& entry : DEFAULT_SETTINGS) {
         co_await db.execute(u"INSERT OR IGNORE INTO settings (key, value) VALUES ($1, $2)"_s,
-                            QString::fromUtf16(entry.key), QString::fromUtf16(entry.value));
+            QString::fromUtf16(entry.key), QString::fromUtf16(entry.value));
     }
 
     const Rows version = co_await db.select(u"SELECT value FROM settings WHERE key = 'seed_version'"_s);
@@ -98,13 +97,14 @@ QCoro::Task<> createAndSeed(DatabaseBridge& db, const QList<BuiltinLibrary>& lib
         co_return;
     co_await db.execute(u"DELETE FROM progress WHERE word_id IN (SELECT id FROM words WHERE library_id IN"
                         " (SELECT id FROM libraries WHERE is_custom = 0))"_s);
-    co_await db.execute(u"DELETE FROM words WHERE library_id IN (SELECT id FROM libraries WHERE is_custom = 0)"_s);
+    co_await db.execute(
+        u"DELETE FROM words WHERE library_id IN (SELECT id FROM libraries WHERE is_custom = 0)"_s);
     co_await db.execute(u"DELETE FROM libraries WHERE is_custom = 0"_s);
     co_await db.execute(u"DELETE FROM progress WHERE word_id NOT IN (SELECT id FROM words)"_s);
     co_await db.execute(u"DELETE FROM words WHERE library_id NOT IN (SELECT id FROM libraries)"_s);
     co_await seedBuiltinLibraries(db, libraries);
     co_await db.execute(u"INSERT OR REPLACE INTO settings (key, value) VALUES ('seed_version', $1)"_s,
-                        QString::fromUtf16(SEED_VERSION));
+        QString::fromUtf16(SEED_VERSION));
 }
 
 } // namespace
@@ -137,8 +137,9 @@ QCoro::Task<> initialiseDatabase(DatabaseBridge& db, const QList<BuiltinLibrary>
 QCoro::Task<> seedBuiltinLibraries(DatabaseBridge& db, const QList<BuiltinLibrary>& libraries)
 {
     for (const BuiltinLibrary& library : libraries) {
-        const ExecResult inserted = co_await db.execute(
-            u"INSERT INTO libraries (name, level, is_custom) VALUES ($1, $2, 0)"_s, library.name, library.level);
+        const ExecResult inserted
+            = co_await db.execute(u"INSERT INTO libraries (name, level, is_custom) VALUES ($1, $2, 0)"_s,
+                library.name, library.level);
         const qint64 libraryId = inserted.lastInsertId;
 
         for (qsizetype start = 0; start < library.words.size(); start += SEED_BATCH_SIZE) {

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <array>
 #include <QString>
 #include <QStringView>
-
-#include <array>
 
 namespace mirvo::store {
 
@@ -36,9 +35,16 @@ inline constexpr std::array<SettingDefault, 17> DEFAULT_SETTINGS{{
 
 // What "Reset" writes back to its default, one write per key, in this order.
 inline constexpr std::array<const char16_t*, 10> RESET_KEYS{
-    u"overlay_enabled", u"overlay_interval", u"overlay_position", u"overlay_theme",
-    u"overlay_font_size", u"overlay_opacity", u"overlay_radius", u"app_font",
-    u"overlay_width", u"overlay_height",
+    u"overlay_enabled",
+    u"overlay_interval",
+    u"overlay_position",
+    u"overlay_theme",
+    u"overlay_font_size",
+    u"overlay_opacity",
+    u"overlay_radius",
+    u"app_font",
+    u"overlay_width",
+    u"overlay_height",
 };
 
 // Values kept protected at rest, never logged, shown or exported.

@@ -12,13 +12,11 @@ using namespace Qt::StringLiterals;
 
 SettingsStore::SettingsStore(QObject* parent)
     : PageBound(parent)
-{
-}
+{ }
 
 SettingsStore::SettingsStore(PageContext& page, QObject* parent)
     : PageBound(page, parent)
-{
-}
+{ }
 
 void SettingsStore::start()
 {
@@ -43,7 +41,8 @@ QCoro::Task<> SettingsStore::refreshAsync()
         if (isSecretSetting(key)) {
             const auto plain = context.secrets().unprotect(value);
             if (!plain)
-                qCWarning(lcSettings).noquote() << "cannot read the protected value of" << key << '-' << plain.error();
+                qCWarning(lcSettings).noquote()
+                    << "cannot read the protected value of" << key << '-' << plain.error();
             value = plain.value_or(QString());
         }
         map.insert(key, value);

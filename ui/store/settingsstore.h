@@ -2,8 +2,8 @@
 
 #include "store/pagebound.h"
 
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <QVariantMap>
 
 namespace mirvo::store {
 

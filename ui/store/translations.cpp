@@ -13,7 +13,7 @@ QList<QList<TranslationEntry>> translationTables(const QString& code)
         return tables;
     for (const LevelInfo& info : LEVELS) {
         QFile file(QStringLiteral(":/data/translations/") + code + u'/'
-                   + QString::fromUtf16(info.level).toLower() + QStringLiteral(".tsv"));
+            + QString::fromUtf16(info.level).toLower() + QStringLiteral(".tsv"));
         if (!file.open(QIODevice::ReadOnly))
             return {};
         QList<TranslationEntry> table;
@@ -27,7 +27,7 @@ QList<QList<TranslationEntry>> translationTables(const QString& code)
                 continue;
             const qsizetype tab = line.indexOf('\t');
             table.append({QString::fromUtf8(line.left(tab)),
-                          tab < 0 ? QString() : QString::fromUtf8(line.mid(tab + 1))});
+                tab < 0 ? QString() : QString::fromUtf8(line.mid(tab + 1))});
         }
         tables.append(table);
     }

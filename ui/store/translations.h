@@ -1,10 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <QHash>
 #include <QList>
 #include <QString>
-
-#include <optional>
 
 namespace mirvo::store {
 
@@ -27,8 +26,7 @@ public:
 
     explicit TranslationLookup(TableSource source = &translationTables)
         : m_source(source)
-    {
-    }
+    { }
 
     // The built-in translation of exactly this English text, or nothing ("ru" always has
     // nothing; an empty translation counts as none).
