@@ -18,6 +18,12 @@ A1-B2 entries with a short excerpt of what the references say to
 .cache/<code>-unattested.tsv for review, and with --summary the committed
 summary ui/data/translations/crosscheck.txt.  Fetch the references first
 (see README.md).  Stdlib only; no network.
+
+Every unattested A1-B2 entry gets a second reading, recorded in
+<code>-review.tsv beside this script (level, English, translation after the
+review, ok|fixed); ua, ko and vi have no reference, so there every A1-B2
+entry is read.  An entry counts as reviewed when a line has its level,
+English and current translation; the rest go to .cache/<code>-unreviewed.tsv.
 """
 
 import argparse
@@ -28,12 +34,13 @@ import sys
 import unicodedata
 
 from dictd import (CACHE, LEVELS, Dictd, dictd_path, english_key,
-                   spelling_variants)
+                   read_review, review_verdict, spelling_variants)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TRANSLATIONS = os.path.normpath(os.path.join(HERE, "..", "..", "ui", "data",
                                              "translations"))
 SUMMARY = os.path.join(TRANSLATIONS, "crosscheck.txt")
+REVIEW_FILE = "%s-review.tsv"           # per language code, beside this file
 LANGUAGES = ["ua", "pl", "de", "fr", "es", "pt", "it", "tr", "ar", "zh", "ja",
              "ko", "vi"]
 NAMES = {
@@ -347,7 +354,9 @@ def excerpt(code, senses, limit=160):
 
 
 def check_language(code, directory, refs):
-    """-> ({level: (entries, attested)}, [unattested review rows])."""
+    """-> ({level: (entries, attested)}, [A1-B2 rows to review]).  Without
+    references (refs None) nothing is attested and every A1-B2 entry is to
+    be reviewed."""
     stats, review = {}, []
     for level in LEVELS:
         path = os.path.join(directory, code, level + ".tsv")
@@ -356,7 +365,8 @@ def check_language(code, directory, refs):
         rows = read_table(path)
         hits = 0
         for en, text in rows:
-            ok, senses = attested(code, text, refs, en)
+            ok, senses = (False, []) if refs is None else \
+                attested(code, text, refs, en)
             hits += ok
             if not ok and level in REVIEW_LEVELS:
                 review.append((level, en, text, excerpt(code, senses)))
@@ -364,11 +374,33 @@ def check_language(code, directory, refs):
     return stats, review
 
 
+def split_reviewed(review, rows):
+    """The rows to review (level, en, translation, ...) against a review file
+    read by read_review() -> ({verdict: count}, [rows whose current
+    translation has no review line])."""
+    verdicts, unreviewed = {"ok": 0, "fixed": 0}, []
+    for row in rows:
+        v = review_verdict(review, *row[:3])
+        if v is None:
+            unreviewed.append(row)
+        else:
+            verdicts[v] += 1
+    return verdicts, unreviewed
+
+
+def write_rows(path, header, rows):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(header + "\n")
+        for row in rows:
+            f.write("\t".join(row) + "\n")
+
+
 def pct(a, n):
     return "%5.1f%%" % (100.0 * a / n) if n else "    -"
 
 
-def write_summary(path, results, sources):
+def write_summary(path, results, sources, reviews):
     lines = [
         "Translation tables: cross-check against reference dictionaries",
         "",
@@ -410,8 +442,10 @@ def write_summary(path, results, sources):
         "    of an X-English dictionary whose English gloss is the entry.",
         "  - Attested: one of our senses equals a dictionary sense. "
         "Unattested is not wrong, only worth",
-        "    a second look: the A1-B2 ones are listed for review with a "
-        "short excerpt (not committed).",
+        "    a second look: every unattested A1-B2 entry is read again by "
+        "a second reader and recorded",
+        "    in tools/content/<code>-review.tsv (ok: kept; fixed: "
+        "rewritten in our own words).",
         "  - The shares follow the references' size as much as our "
         "quality: FreeDict's Spanish and",
         "    Italian dictionaries have about 5,000 and 4,000 headwords, "
@@ -438,7 +472,31 @@ def write_summary(path, results, sources):
         lines.append("%-4s  %s  %s  %7d" % (code, "  ".join(
             "%-6s" % c for c in cells), pct(a, n), n))
     lines += ["", "n/a: that level's table did not exist when this was "
-              "generated."]
+              "generated.",
+              "",
+              "Second reading of the A1-B2 entries "
+              "(tools/content/<code>-review.tsv). An entry counts as",
+              "reviewed when the review file has a line with its level, "
+              "English and current translation.",
+              "",
+              "lang  A1-B2  to review  reviewed  kept  rewritten  "
+              "not reviewed"]
+    notes = []
+    for code in LANGUAGES:
+        if code not in reviews:
+            lines.append("%-4s  no tables yet" % code)
+            continue
+        n, todo, verdicts, left = reviews[code]
+        done = verdicts["ok"] + verdicts["fixed"]
+        lines.append("%-4s  %5d  %9d  %8d  %4d  %9d  %12d" % (
+            code, n, todo, done, verdicts["ok"], verdicts["fixed"], left))
+        if code in NO_REFERENCE:
+            notes.append("%-4s  no reference: every A1-B2 entry %s; %d of %d "
+                         "covered by %s" % (
+                             code, "is to have a second reading" if left
+                             else "had a second reading", done, n,
+                             REVIEW_FILE % code))
+    lines += [""] + notes
     with open(path, "w", encoding="utf-8", newline="\n") as f:
         f.write("\n".join(lines) + "\n")
 
@@ -447,45 +505,60 @@ def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("languages", nargs="*", help="codes (default: all)")
     ap.add_argument("--dir", default=TRANSLATIONS)
+    ap.add_argument("--reviews", default=HERE,
+                    help="folder of the <code>-review.tsv files")
+    ap.add_argument("--lists", default=CACHE,
+                    help="where the lists to review go (default .cache)")
     ap.add_argument("--summary", nargs="?", const=SUMMARY,
                     help="write the committed summary (default %s)"
                     % os.path.relpath(SUMMARY, os.getcwd()))
     args = ap.parse_args(argv)
+    if args.summary and args.languages:
+        sys.exit("--summary needs every language; run it without codes")
     codes = args.languages or LANGUAGES
-    results, sources = {}, {}
+    results, sources, reviews = {}, {}, {}
     for code in codes:
-        if code in NO_REFERENCE:
-            print("%-3s not checked: %s" % (code, NO_REFERENCE[code]))
-            continue
         if not any(os.path.exists(os.path.join(args.dir, code, lv + ".tsv"))
                    for lv in LEVELS):
             print("%-3s no tables yet" % code)
             continue
-        refs = []
-        for name, lic, load in sources_for(code):
-            try:
-                refs.append(load())
-            except FileNotFoundError as e:
-                sys.exit("%s: %s not found; fetch it first (see "
-                         "tools/content/README.md)" % (name, e.filename))
-            sources.setdefault(code, []).append((name, lic))
-        stats, review = check_language(code, args.dir, refs)
-        results[code] = stats
-        n = sum(s[0] for s in stats.values())
-        a = sum(s[1] for s in stats.values())
-        print("%-3s %s  total %6d entries %s"
-              % (code, " ".join("%s %s" % (lv, pct(*reversed(stats[lv])))
-                                for lv in LEVELS if lv in stats), n, pct(a, n)))
-        out = os.path.join(CACHE, "%s-unattested.tsv" % code)
-        os.makedirs(CACHE, exist_ok=True)
-        with open(out, "w", encoding="utf-8", newline="\n") as f:
-            f.write("level\ten\ttranslation\treferences\n")
-            for row in review:
-                f.write("\t".join(row) + "\n")
+        refs = None
+        if code in NO_REFERENCE:
+            print("%-3s not checked: %s" % (code, NO_REFERENCE[code]))
+        else:
+            refs = []
+            for name, lic, load in sources_for(code):
+                try:
+                    refs.append(load())
+                except FileNotFoundError as e:
+                    sys.exit("%s: %s not found; fetch it first (see "
+                             "tools/content/README.md)" % (name, e.filename))
+                sources.setdefault(code, []).append((name, lic))
+        stats, todo = check_language(code, args.dir, refs)
+        if refs is not None:
+            results[code] = stats
+            n = sum(s[0] for s in stats.values())
+            a = sum(s[1] for s in stats.values())
+            print("%-3s %s  total %6d entries %s" % (code, " ".join(
+                "%s %s" % (lv, pct(*reversed(stats[lv])))
+                for lv in LEVELS if lv in stats), n, pct(a, n)))
+            write_rows(os.path.join(args.lists, "%s-unattested.tsv" % code),
+                       "level\ten\ttranslation\treferences", todo)
+        try:
+            review = read_review(os.path.join(args.reviews,
+                                              REVIEW_FILE % code))
+        except ValueError as e:
+            sys.exit(str(e))
+        verdicts, left = split_reviewed(review, todo)
+        out = os.path.join(args.lists, "%s-unreviewed.tsv" % code)
+        write_rows(out, "level\ten\ttranslation\treferences", left)
+        n = sum(stats[lv][0] for lv in REVIEW_LEVELS if lv in stats)
+        reviews[code] = (n, len(todo), verdicts, len(left))
+        print("    A1-B2: %d to review, %d reviewed (%d fixed), %d not yet%s"
+              % (len(todo), len(todo) - len(left), verdicts["fixed"],
+                 len(left), " -> " + os.path.relpath(out) if left else ""))
     if args.summary:
-        if args.languages:
-            sys.exit("--summary needs every language; run it without codes")
-        write_summary(args.summary, results, sources)
+        write_summary(args.summary, results, sources, reviews)
         print("summary -> %s" % os.path.relpath(args.summary))
     return 0
 

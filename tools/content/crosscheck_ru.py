@@ -25,8 +25,8 @@ import os
 import re
 import sys
 
-from dictd import (CACHE, LEVELS, Dictd, dictd_path, spelling_variants,
-                   strip_articles)
+from dictd import (CACHE, LEVELS, Dictd, dictd_path, read_review,
+                   review_verdict, spelling_variants, strip_articles)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REVIEW = os.path.join(HERE, "ru-review.tsv")
@@ -260,20 +260,6 @@ def read_ru(level):
     return rows
 
 
-def read_review(path):
-    review = {}
-    if not os.path.exists(path):
-        return review
-    with open(path, encoding="utf-8") as f:
-        for n, line in enumerate(f, 1):
-            line = line.rstrip("\n")
-            if not line or line.startswith("#") or line.startswith("level\t"):
-                continue
-            level, en, ru, verdict = line.split("\t")
-            review[(level, en)] = (ru, verdict)
-    return review
-
-
 def load_dicts():
     dicts = []
     for pkg, base, _, _ in DICTS:
@@ -288,8 +274,8 @@ def load_dicts():
 def write_summary(path, stats, review, unreviewed):
     total_n = sum(s[0] for s in stats.values())
     total_a = sum(s[1] for s in stats.values())
-    ok = sum(1 for r, v in review.values() if v == "ok")
-    fixed = sum(1 for r, v in review.values() if v == "fixed")
+    ok = sum(1 for v in review.values() if v == "ok")
+    fixed = sum(1 for v in review.values() if v == "fixed")
     lines = [
         "Russian translations: cross-check against reference dictionaries",
         "",
@@ -351,7 +337,10 @@ def main(argv=None):
     args = ap.parse_args(argv)
 
     look = Lookup(load_dicts())
-    review = read_review(args.review)
+    try:
+        review = read_review(args.review)
+    except ValueError as e:
+        sys.exit(str(e))
     stats, missing, unreviewed = {}, [], 0
     for level in LEVELS:
         rows = read_ru(level)
@@ -361,8 +350,7 @@ def main(argv=None):
             if ok:
                 hits += 1
                 continue
-            rev = review.get((level, en))
-            done = rev is not None and rev[0] == ru
+            done = review_verdict(review, level, en, ru) is not None
             unreviewed += not done
             missing.append((level, en, ru, "reviewed" if done else "new",
                             excerpt(refs)))

@@ -1,5 +1,6 @@
 """Shared by the cross-check tools: reading dictd dictionaries (the format of
-Debian's dict-* packages) and normalising English headwords.
+Debian's dict-* packages), normalising English headwords and reading the
+review files of the entries a check leaves unattested.
 
 Dictionaries are used only as a reference for checking our translations;
 nothing is copied from them into the data.
@@ -8,6 +9,7 @@ nothing is copied from them into the data.
 import gzip
 import os
 import re
+import unicodedata
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CACHE = os.path.join(HERE, ".cache")
@@ -109,3 +111,48 @@ def spelling_variants(w):
         if v not in seen:
             seen.append(v)
     return seen
+
+
+# --------------------------------------------------------------- reviews
+VERDICTS = ("ok", "fixed")
+
+
+def review_key(level, en, text):
+    """How a review line and a table entry are compared: level in lower
+    case, fields without surrounding blanks, Unicode in NFC."""
+    return tuple(unicodedata.normalize("NFC", f.strip())
+                 for f in (level.lower(), en, text))
+
+
+def read_review(path):
+    """A review file (level<TAB>en<TAB>translation after review<TAB>ok|fixed,
+    header and # comments allowed) as {review_key: verdict}; {} when the file
+    does not exist.  A malformed line raises ValueError naming file:line."""
+    review = {}
+    if not os.path.exists(path):
+        return review
+    with open(path, encoding="utf-8-sig") as f:
+        for n, line in enumerate(f, 1):
+            line = line.rstrip("\r\n")
+            if not line.strip() or line.startswith("#") \
+                    or line.startswith("level\t"):
+                continue
+            parts = line.split("\t")
+            if len(parts) != 4 or not all(p.strip() for p in parts):
+                raise ValueError("%s:%d: want level<TAB>en<TAB>translation"
+                                 "<TAB>verdict" % (path, n))
+            if parts[0].strip().lower() not in LEVELS:
+                raise ValueError("%s:%d: unknown level %r"
+                                 % (path, n, parts[0]))
+            verdict = parts[3].strip()
+            if verdict not in VERDICTS:
+                raise ValueError("%s:%d: verdict %r is not ok or fixed"
+                                 % (path, n, verdict))
+            review[review_key(*parts[:3])] = verdict
+    return review
+
+
+def review_verdict(review, level, en, text):
+    """The verdict recorded for this very translation of the entry, or None
+    when it was not reviewed (or changed after its review)."""
+    return review.get(review_key(level, en, text))

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Tests for ipa.py and validate.py:  python3 tools/content/test_content_tools.py
+"""Tests for ipa.py, validate.py and the cross-check:
+python3 tools/content/test_content_tools.py
 
 The conversion tests feed ARPAbet directly and need no downloads; the few
 that read the real CMUdict are skipped when tools/content/.cache lacks it.
@@ -10,12 +11,14 @@ import os
 import shutil
 import sys
 import tempfile
+import unicodedata
 import unittest
 from contextlib import redirect_stderr, redirect_stdout
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import crosscheck  # noqa: E402
+import dictd       # noqa: E402
 import ipa         # noqa: E402
 import validate    # noqa: E402
 
@@ -664,6 +667,99 @@ class CrossCheckMatching(unittest.TestCase):
         self.assertEqual(rev.senses("buy"), ["kaufen"])
         self.assertEqual(rev.senses("color"), ["Farbe"])   # British spelling
         self.assertEqual(rev.senses("sell"), [])
+
+
+class ReviewMatching(unittest.TestCase):
+    # as second readers write them: header, a comment, a CRLF line, a
+    # translation in decomposed Unicode
+    REVIEW = ("level\ten\ttranslation_after\tverdict\n"
+              "# A1\n"
+              "a1\tbig\t큰, 커다란\tok\n"
+              "a1\tcity\t도시\tfixed\r\n"
+              "a1\tcoffee\t" + unicodedata.normalize("NFD", "café") + "\tok\n"
+              "a1\tbread\t빵\tok\n")
+    CASES = [
+        # level, English, current translation, verdict that applies
+        ("a1", "big", "큰, 커다란", "ok"),
+        ("a1", "city", "도시", "fixed"),
+        ("a1", "coffee", "café", "ok"),              # NFC against NFD
+        ("a1", "bread", "빵, 식빵", None),           # changed after review
+        ("a2", "big", "큰, 커다란", None),           # another level's entry
+        ("a1", "house", "집", None),                 # never reviewed
+    ]
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.dir)
+
+    def write(self, name, text):
+        path = os.path.join(self.dir, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8", newline="") as f:
+            f.write(text)
+        return path
+
+    def test_a_review_counts_for_the_same_level_english_and_translation(self):
+        review = dictd.read_review(self.write("ko-review.tsv", self.REVIEW))
+        for level, en, text, want in self.CASES:
+            with self.subTest(level=level, en=en, text=text):
+                self.assertEqual(dictd.review_verdict(review, level, en, text),
+                                 want)
+        rows = [c[:3] + ("excerpt",) for c in self.CASES]
+        verdicts, left = crosscheck.split_reviewed(review, rows)
+        self.assertEqual(verdicts, {"ok": 2, "fixed": 1})
+        self.assertEqual(left, [r for r, c in zip(rows, self.CASES)
+                                if c[3] is None])
+        self.assertEqual(dictd.read_review(os.path.join(self.dir, "none")), {})
+
+    def test_malformed_lines_name_file_and_line(self):
+        cases = [
+            "a1\tbig\t큰\n",                  # a field missing
+            "a1\tbig\t큰\tok\tmore\n",         # one too many
+            "a1\t\t큰\tok\n",                 # empty English
+            "x1\tbig\t큰\tok\n",              # no such level
+            "a1\tbig\t큰\tgood\n",            # verdict not ok|fixed
+        ]
+        for line in cases:
+            with self.subTest(line=line):
+                path = self.write("bad.tsv", "level\ten\tt\tverdict\n" + line)
+                with self.assertRaisesRegex(ValueError, r"bad\.tsv:2: "):
+                    dictd.read_review(path)
+
+    def test_summary_of_a_language_without_reference(self):
+        # every A1-B2 entry of ko is to be reviewed; C1 is not
+        tables = os.path.join(self.dir, "translations")
+        write_tables(tables, {
+            ("ko", "a1"): [["big", "큰, 커다란"], ["city", "도시"],
+                           ["bread", "빵, 식빵"]],
+            ("ko", "c1"): [["ambiguity", "모호함"]]})
+        self.write("ko-review.tsv", self.REVIEW)
+        lists, out = os.path.join(self.dir, "lists"), io.StringIO()
+        summary = os.path.join(self.dir, "crosscheck.txt")
+        args = ["--dir", tables, "--reviews", self.dir, "--lists", lists,
+                "--summary", summary]
+        with redirect_stdout(out):
+            self.assertEqual(crosscheck.main(args), 0)
+        with open(os.path.join(lists, "ko-unreviewed.tsv"),
+                  encoding="utf-8") as f:
+            self.assertEqual(f.read().splitlines()[1:],
+                             ["a1\tbread\t빵, 식빵\t"])
+        with open(summary, encoding="utf-8") as f:
+            text = f.read()
+        self.assertRegex(text, r"\nko +3 +3 +2 +1 +1 +1\n")
+        self.assertIn("ko    no reference: every A1-B2 entry is to have a "
+                      "second reading; 2 of 3 covered", text)
+        self.assertIn("de    no tables yet", text)
+
+        self.write("ko-review.tsv", self.REVIEW + "a1\tbread\t빵, 식빵\tok\n")
+        with redirect_stdout(out):
+            crosscheck.main(args)
+        with open(summary, encoding="utf-8") as f:
+            self.assertIn("ko    no reference: every A1-B2 entry had a "
+                          "second reading; 3 of 3 covered", f.read())
+        with open(os.path.join(lists, "ko-unreviewed.tsv"),
+                  encoding="utf-8") as f:
+            self.assertEqual(len(f.read().splitlines()), 1)   # header only
 
 
 if __name__ == "__main__":
