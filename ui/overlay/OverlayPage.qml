@@ -1,19 +1,77 @@
 import QtQuick
+import Mirvo.Ui
 
-// The overlay window's page: a card on a transparent window.
+// The overlay window's page: the word card fills the window; with no word, nothing shows.
 Item {
-    Rectangle {
-        anchors.fill: parent
-        radius: 14
-        color: Qt.rgba(0.05, 0.07, 0.09, 0.85)
+    id: page
 
-        Text {
-            anchors.centerIn: parent
-            text: "Mirvo"
-            color: "#E6EDF3"
-            font.pixelSize: 20
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
+    OverlayCard {
+        id: card
+    }
+
+    Rectangle {
+        id: box
+        anchors.fill: parent
+        visible: card.hasWord
+        color: card.background
+        border.width: 1
+        border.color: card.border
+        radius: card.radius
+        clip: true
+        opacity: card.shown ? 1 : 0
+
+        Behavior on opacity {
+            NumberAnimation {
+                duration: 400
+                easing.type: Easing.Bezier
+                easing.bezierCurve: [0.25, 0.1, 0.25, 1, 1, 1] // CSS "ease"
+            }
+        }
+
+        Column {
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width
+            spacing: 6
+
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: card.wordEn
+                color: card.textPrimary
+                font.family: card.fontFamily
+                font.pixelSize: card.fontSize
+                font.weight: Font.Bold
+                font.letterSpacing: -0.01 * card.fontSize
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+
+            Text {
+                width: parent.width
+                visible: card.transcription !== ""
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: card.transcription
+                color: card.textMuted
+                font.family: "monospace"
+                font.pixelSize: card.transcriptionSize
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+
+            Text {
+                width: parent.width
+                topPadding: 2
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: card.translation
+                color: card.textSecondary
+                font.family: card.fontFamily
+                font.pixelSize: card.translationSize
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
         }
     }
 }

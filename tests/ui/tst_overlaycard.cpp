@@ -1,0 +1,219 @@
+#include "overlay/overlaycard.h"
+#include "overlay/overlaylook.h"
+#include "storetesting.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace mirvo;
+using namespace mirvo::ui;
+using mirvo::testing::StoreFixture;
+using mirvo::testing::wait;
+
+namespace {
+
+QCoro::Task<> noWait(std::chrono::milliseconds)
+{
+    co_return;
+}
+
+} // namespace
+
+class TestOverlayCard : public QObject
+{
+    Q_OBJECT
+
+    // The main page's store (seeded) and the overlay's own page on the same bridge and bus.
+    struct Pages
+    {
+        QTemporaryDir dir;
+        StoreFixture main{dir.path()};
+        QStringList commands;
+        store::PageContext overlay{u"overlay"_s, store::PageContext::OpenMode::ReadOnly,
+            {main.db, *main.bus,
+                [this](QString name, Json) -> QCoro::Task<CommandResult> {
+                    commands.append(name);
+                    co_return CommandResult(nullptr);
+                },
+                dir.path()}};
+
+        Pages() { main.open(); }
+        void set(const QString& key, const QString& value)
+        {
+            wait(main.db.execute(
+                u"INSERT OR REPLACE INTO settings (key, value) VALUES ($1, $2)"_s, key, value));
+        }
+        void announce() { main.bus->publish(u"settings-changed"_s, {{u"key"_s, u"x"_s}}); }
+    };
+
+private slots:
+    void look_data()
+    {
+        QTest::addColumn<int>("fontSize");
+        QTest::addColumn<int>("transcription");
+        QTest::addColumn<int>("translation");
+        QTest::newRow("12") << 12 << 9 << 11;
+        QTest::newRow("20") << 20 << 11 << 14;
+        QTest::newRow("25") << 25 << 14 << 18;
+        QTest::newRow("30") << 30 << 17 << 21;
+        QTest::newRow("32") << 32 << 18 << 22;
+    }
+
+    void look()
+    {
+        QFETCH(int, fontSize);
+        QFETCH(int, transcription);
+        QFETCH(int, translation);
+        QCOMPARE(transcriptionSize(fontSize), transcription);
+        QCOMPARE(translationSize(fontSize), translation);
+    }
+
+    void colours()
+    {
+        QCOMPARE(cardBackground(overlayTheme(u"glass").bg, 85), u"rgba(255, 255, 255, 0.85)"_s);
+        QCOMPARE(cardBackground(overlayTheme(u"dark").bg, 100), u"rgba(8, 8, 8, 1)"_s);
+        QCOMPARE(cardBackground(overlayTheme(u"pink").bg, 20), u"rgba(50, 10, 30, 0.2)"_s);
+        QCOMPARE(QStringView(overlayTheme(u"no-such-theme").id), u"dark");
+        QCOMPARE(cssColor(u"rgba(255, 255, 255, 0.85)"), QColor::fromRgbF(1, 1, 1, 0.85f));
+        QCOMPARE(cssColor(u"#fef3c7"), QColor(0xfe, 0xf3, 0xc7));
+    }
+
+    void leadingIntegers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("value"); // -1: none
+        QTest::newRow("plain") << u"15000"_s << 15000;
+        QTest::newRow("trailing text") << u"250px"_s << 250;
+        QTest::newRow("blank first") << u"  7"_s << 7;
+        QTest::newRow("decimal") << u"12.9"_s << 12;
+        QTest::newRow("not a number") << u"fast"_s << -1;
+        QTest::newRow("empty") << QString() << -1;
+        QTest::newRow("beyond int") << u"99999999999999"_s << std::numeric_limits<int>::max();
+    }
+
+    void leadingIntegers()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, value);
+        QCOMPARE(leadingInteger(text).value_or(-1), value);
+    }
+
+    void startShowsAWordAndAsksToBeShown()
+    {
+        Pages pages;
+        pages.set(u"target_language"_s, u"es"_s);
+        pages.set(u"overlay_theme"_s, u"glass"_s);
+        pages.set(u"app_font"_s, u"Comic Sans"_s);
+        OverlayCard card(pages.overlay, noWait);
+        QTRY_VERIFY(card.hasWord() && card.shown());
+        QCOMPARE(card.language(), u"es"_s);
+        QVERIFY(card.wordId() >= 1 && card.wordId() <= 500); // library 1
+        QCOMPARE(card.translation(),
+            pages.overlay.translations().displayTranslation(card.wordEn(), QString(), u"es"_s));
+        QCOMPARE(card.background(), u"rgba(255, 255, 255, 0.85)"_s);
+        QCOMPARE(card.fontFamily(), u"'Montserrat', sans-serif"_s);
+        QTRY_COMPARE(pages.commands, QStringList{u"show_overlay"_s});
+        QVERIFY(card.timer().isActive());
+        QCOMPARE(card.timer().interval(), 10000);
+    }
+
+    void disabledOverlayCyclesButIsNeverShown()
+    {
+        Pages pages;
+        pages.set(u"overlay_enabled"_s, u"false"_s);
+        OverlayCard card(pages.overlay, noWait);
+        QTRY_VERIFY(card.hasWord() && card.shown());
+        QSignalSpy words(&card, &OverlayCard::wordChanged);
+        wait(card.changeCycle());
+        QCOMPARE(words.count(), 1);
+        QVERIFY(card.shown());
+        QCOMPARE(pages.commands, QStringList());
+    }
+
+    // A new language: a word for it at once, and the next tick a full interval later.
+    void languageChangeFetchesAtOnce()
+    {
+        Pages pages;
+        OverlayCard card(pages.overlay, noWait);
+        QTRY_VERIFY(card.hasWord());
+        QTest::qWait(300);
+        QSignalSpy words(&card, &OverlayCard::wordChanged);
+        pages.set(u"target_language"_s, u"de"_s);
+        pages.announce();
+        QTRY_COMPARE(words.count(), 1);
+        QCOMPARE(card.language(), u"de"_s);
+        QVERIFY(card.timer().remainingTime() > 9800);
+        QCOMPARE(pages.commands.size(), 2); // shown again, as at start
+    }
+
+    // Every word learned: the last word stays, fades out and in, and is spoken every time.
+    void allLearnedKeepsTheLastWord()
+    {
+        Pages pages;
+        wait(pages.main.db.execute(u"INSERT INTO libraries (id, name, is_custom) VALUES (100, 'one', 1)"_s));
+        wait(pages.main.db.execute(
+            u"INSERT INTO words (id, library_id, word_en, word_ru) VALUES (9000, 100, 'tide', 'прилив')"_s));
+        pages.set(u"active_library_id"_s, u"100"_s);
+        pages.set(u"overlay_auto_speak"_s, u"true"_s);
+        OverlayCard card(pages.overlay, noWait);
+        QSignalSpy spoken(&card, &OverlayCard::pronounced);
+        QTRY_VERIFY(card.hasWord() && card.shown());
+        QTRY_COMPARE(spoken.count(), 1);
+        wait(pages.main.db.execute(
+            u"INSERT INTO progress (word_id, language, repetitions) VALUES (9000, 'ru', 3)"_s));
+        wait(card.changeCycle());
+        wait(card.changeCycle());
+        QCOMPARE(card.wordEn(), u"tide"_s);
+        QCOMPARE(spoken.count(), 3); // once per fade-in
+        QVERIFY(card.shown());
+    }
+
+    void emptyLibraryDrawsNothingAndKeepsTrying()
+    {
+        Pages pages;
+        pages.set(u"active_library_id"_s, u"777"_s);
+        OverlayCard card(pages.overlay, noWait);
+        QTRY_VERIFY(card.shown());
+        wait(card.changeCycle());
+        QVERIFY(!card.hasWord());
+        QVERIFY(card.timer().isActive());
+    }
+
+    void speakCurrentWordSpeaksWhatIsShown()
+    {
+        Pages pages;
+        OverlayCard card(pages.overlay, noWait);
+        QTRY_VERIFY(card.hasWord());
+        QSignalSpy spoken(&card, &OverlayCard::pronounced);
+        pages.main.bus->publish(u"speak-current-word"_s);
+        QTRY_COMPARE(spoken.count(), 1);
+        QCOMPARE(spoken.first().first().toString(), card.wordEn());
+    }
+
+    // Before the main page made the tables: values stay, and the card still asks to show.
+    void unreadableSettingsKeepValues()
+    {
+        QTemporaryDir dir;
+        store::DatabaseBridge db;
+        store::EventBus bus;
+        db.open(dir.filePath(u"mirvo.db"_s));
+        QStringList commands;
+        store::PageContext overlay(u"overlay"_s, store::PageContext::OpenMode::ReadOnly,
+            {db, bus,
+                [&commands](QString name, Json) -> QCoro::Task<CommandResult> {
+                    commands.append(name);
+                    co_return CommandResult(nullptr);
+                },
+                dir.path()});
+        OverlayCard card(overlay, noWait);
+        QTRY_COMPARE(commands, QStringList{u"show_overlay"_s});
+        QVERIFY(!card.hasWord());
+        QCOMPARE(card.interval(), 10000);
+        QCOMPARE(card.library(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOverlayCard)
+#include "tst_overlaycard.moc"

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "store/pagebound.h"
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <QColor>
+#include <QHash>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+#include <QVariantMap>
+
+namespace mirvo::ui {
+
+// The overlay's word card: which word it shows and how it looks. Every `interval` ms it
+// fades out, waits 400 ms, picks a random unlearned word of the active library and fades
+// in. It only reads the store; QML lays it out and animates the opacity.
+class OverlayCard : public store::PageBound
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool hasWord READ hasWord NOTIFY wordChanged)
+    Q_PROPERTY(QString wordEn READ wordEn NOTIFY wordChanged)
+    Q_PROPERTY(QString transcription READ transcription NOTIFY wordChanged)
+    Q_PROPERTY(QString translation READ translation NOTIFY wordChanged)
+    Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
+    Q_PROPERTY(int fontSize READ fontSize NOTIFY lookChanged)
+    Q_PROPERTY(int transcriptionSize READ transcriptionSize NOTIFY lookChanged)
+    Q_PROPERTY(int translationSize READ translationSize NOTIFY lookChanged)
+    Q_PROPERTY(int radius READ radius NOTIFY lookChanged)
+    Q_PROPERTY(QString fontFamily READ fontFamilyName NOTIFY lookChanged)
+    Q_PROPERTY(QColor background READ backgroundColor NOTIFY lookChanged)
+    Q_PROPERTY(QColor border READ borderColor NOTIFY lookChanged)
+    Q_PROPERTY(QColor textPrimary READ textPrimary NOTIFY lookChanged)
+    Q_PROPERTY(QColor textSecondary READ textSecondary NOTIFY lookChanged)
+    Q_PROPERTY(QColor textMuted READ textMuted NOTIFY lookChanged)
+
+public:
+    using Sleep = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
+
+    explicit OverlayCard(QObject* parent = nullptr);
+    OverlayCard(QObject* parent, Sleep sleep);
+    // For tests: a page of its own and a wait that need not take real time.
+    OverlayCard(store::PageContext& page, Sleep sleep, QObject* parent = nullptr);
+
+    static constexpr std::chrono::milliseconds fadeWait{400};
+
+    [[nodiscard]] bool hasWord() const { return m_word.has_value(); }
+    [[nodiscard]] QString wordEn() const { return field(u"word_en"); }
+    [[nodiscard]] QString transcription() const { return field(u"transcription"); }
+    [[nodiscard]] QString translation() const { return m_translation; }
+    [[nodiscard]] qint64 wordId() const
+    {
+        return m_word ? m_word->value(QStringLiteral("id")).toLongLong() : 0;
+    }
+    [[nodiscard]] bool shown() const { return m_shown; }
+
+    [[nodiscard]] int interval() const { return m_interval; }
+    [[nodiscard]] qint64 library() const { return m_library; }
+    [[nodiscard]] const QString& language() const { return m_language; }
+    [[nodiscard]] bool autoSpeak() const { return m_autoSpeak; }
+
+    [[nodiscard]] int fontSize() const { return m_fontSize; }
+    [[nodiscard]] int transcriptionSize() const;
+    [[nodiscard]] int translationSize() const;
+    [[nodiscard]] int radius() const { return m_radius; }
+    [[nodiscard]] QString background() const; // the CSS text
+    [[nodiscard]] QString fontFamily() const; // the CSS text
+    [[nodiscard]] QString fontFamilyName() const;
+    [[nodiscard]] QColor backgroundColor() const;
+    [[nodiscard]] QColor borderColor() const;
+    [[nodiscard]] QColor textPrimary() const;
+    [[nodiscard]] QColor textSecondary() const;
+    [[nodiscard]] QColor textMuted() const;
+
+    // The timer that drives the change cycle (tests read its interval and restart).
+    [[nodiscard]] const QTimer& timer() const { return m_timer; }
+
+    // One change cycle: fade out, wait, fetch, fade in.
+    QCoro::Task<> changeCycle();
+    // Reads the card's settings; the pairs found. With `startSequence`, a new library or
+    // language is left to the sequence that is already running.
+    QCoro::Task<QHash<QString, QString>> readSettings(bool startSequence = false);
+    QCoro::Task<> runStartSequence();
+
+signals:
+    void wordChanged();
+    void shownChanged();
+    void lookChanged();
+    // Asked to pronounce a word (for tests; the card's player does the speaking).
+    void pronounced(const QString& word);
+
+protected:
+    void start() override;
+
+private:
+    QString field(QStringView name) const;
+    QCoro::Task<> fetchWord();
+    void setWord(QVariantMap word);
+    void setShown(bool shown);
+    void setAutoSpeak(bool on);
+    void autoSpeakIfDue();
+    void speak();
+    void restartTimer();
+    void follow(const QString& name, const QVariantMap& payload);
+
+    Sleep m_sleep;
+    QTimer m_timer;
+    std::optional<QVariantMap> m_word;
+    QString m_translation;
+    bool m_shown = false;
+    bool m_listening = false;
+
+    int m_interval = 10000;
+    qint64 m_library = 1;
+    QString m_theme = QStringLiteral("dark");
+    int m_fontSize = 20;
+    int m_opacity = 85;
+    int m_radius = 14;
+    QString m_font = QStringLiteral("Montserrat");
+    QString m_language = QStringLiteral("ru");
+    bool m_autoSpeak = false;
+};
+
+} // namespace mirvo::ui
