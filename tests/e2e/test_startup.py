@@ -125,7 +125,7 @@ class StartupTest(DesktopTest):
         self.assertIsNone(app.main_window(), "the main window stays hidden at start")
         overlay = wait_for(app.overlay, 5)
         self.assertTrue(overlay, "overlay window created")
-        self.assertFalse(d.info(overlay)["mapped"], "overlay hidden until something shows it")
+        self.assertTrue(wait_for(lambda: d.info(overlay)["mapped"], 10), "the word card asks to be shown")
         self.assertTrue(os.path.exists(os.path.join(app.store, "mirvo.db")), "store file opened")
 
         # A window of another program right under the overlay's corner, to take clicks.
@@ -137,7 +137,9 @@ class StartupTest(DesktopTest):
         time.sleep(0.5)
 
         app.menu(["Down", "Down", "Return"], shot=os.path.join(SHOTS, "tray-menu.png"))
-        self.assertTrue(wait_for(lambda: d.info(overlay)["mapped"], 5), "Toggle Overlay shows it")
+        self.assertTrue(wait_for(lambda: not d.info(overlay)["mapped"], 5), "Toggle Overlay hides it")
+        app.menu(["Down", "Down", "Return"])
+        self.assertTrue(wait_for(lambda: d.info(overlay)["mapped"], 5), "and shows it again")
         geometry = d.info(overlay)
         self.assertEqual((geometry["x"], geometry["y"], geometry["width"], geometry["height"]),
                          (1920 - 240 - 20, 20, 240, 120))
@@ -191,9 +193,8 @@ class StartupTest(DesktopTest):
     def test_bad_stored_values_fall_back(self):
         app = self.start({"overlay_width": "", "overlay_height": "90", "overlay_position": "Top-Left"})
         overlay = wait_for(app.overlay, 5)
-        app.menu(["Down", "Down", "Return"])
         d = self.desktop
-        self.assertTrue(wait_for(lambda: d.info(overlay)["mapped"], 5))
+        self.assertTrue(wait_for(lambda: d.info(overlay)["mapped"], 10), "shown by the card at start")
         geometry = d.info(overlay)
         self.assertEqual((geometry["x"], geometry["y"], geometry["width"], geometry["height"]),
                          (1920 - 240 - 20, 20, 240, 90))
@@ -277,6 +278,40 @@ class InstanceTest(DesktopTest):
         second = subprocess.run([BINARY], env=again.env, capture_output=True, text=True, timeout=30)
         self.assertEqual(second.returncode, 0, second.stderr)
         self.assertTrue(wait_for(again.main_window, 5))
+
+
+class OverlayCardTest(DesktopTest):
+    """The word card in the learner's language, partly over another program's window."""
+
+    def test_card_in_several_scripts_and_themes(self):
+        d = self.desktop
+        beneath = subprocess.Popen(["xev", "-geometry", "400x300+1400+110"], env=d.env(),
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(beneath.kill)
+        for language, theme in [("ja", "dark"), ("ar", "glass"), ("zh", "blue"), ("ko", "yellow")]:
+            with self.subTest(language=language):
+                app = App(d, {"target_language": language, "overlay_theme": theme,
+                              "overlay_width": "300", "overlay_height": "150", "overlay_interval": "5000"})
+                try:
+                    overlay = wait_for(app.overlay, 5)
+                    self.assertTrue(wait_for(lambda: d.info(overlay)["mapped"], 10))
+                    # The first start's card finds no words until the store is seeded; the
+                    # next tick after that draws one.
+                    self.assertTrue(wait_for(lambda: seed_version(app) == "6", 20))
+                    time.sleep(5 + 0.4 + 0.6)
+                    d.screenshot(os.path.join(SHOTS, f"overlay-{language}-{theme}.png"),
+                                 (1920 - 300 - 60, 0, 360, 240))
+                finally:
+                    app.stop()
+
+
+def seed_version(app):
+    try:
+        with sqlite3.connect(f"file:{os.path.join(app.store, 'mirvo.db')}?mode=ro", uri=True) as db:
+            row = db.execute("SELECT value FROM settings WHERE key = 'seed_version'").fetchone()
+            return row[0] if row else None
+    except sqlite3.Error:
+        return None
 
 
 if __name__ == "__main__":

@@ -11,6 +11,8 @@ packages=(
     qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtqml-workerscript
     qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
     qml6-module-qtmultimedia gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+    # faces for the scripts the embedded fonts lack (Chinese, Japanese, Korean, Arabic)
+    fonts-noto-core fonts-noto-cjk
     # test
     python3 clang-format qml6-module-qttest xvfb x11-utils xdotool wmctrl imagemagick icewm xcompmgr
 )
