@@ -9,6 +9,7 @@
 using namespace Qt::StringLiterals;
 using namespace mirvo;
 using namespace mirvo::ui;
+using mirvo::store::DatabaseBridge;
 using mirvo::testing::StoreFixture;
 using mirvo::testing::wait;
 
@@ -138,13 +139,13 @@ private slots:
         Pages pages;
         OverlayCard card(pages.overlay, noWait);
         QTRY_VERIFY(card.hasWord());
-        QTest::qWait(300);
+        QTest::qWait(1000); // without a restart, the next tick would be 9 s away or less
         QSignalSpy words(&card, &OverlayCard::wordChanged);
         pages.set(u"target_language"_s, u"de"_s);
         pages.announce();
         QTRY_COMPARE(words.count(), 1);
         QCOMPARE(card.language(), u"de"_s);
-        QVERIFY(card.timer().remainingTime() > 9800);
+        QVERIFY(card.timer().remainingTime() > 9500);
         QCOMPARE(pages.commands.size(), 2); // shown again, as at start
     }
 
@@ -168,6 +169,38 @@ private slots:
         QCOMPARE(card.wordEn(), u"tide"_s);
         QCOMPARE(spoken.count(), 3); // once per fade-in
         QVERIFY(card.shown());
+    }
+
+    // A large library is drawn from by position; a learned word drawn is put back, and
+    // after a few the card asks for all unlearned words at once.
+    void largeLibraryDraw()
+    {
+        Pages pages;
+        DatabaseBridge& db = pages.main.db;
+        wait(db.execute(u"INSERT INTO libraries (id, name, is_custom) VALUES (200, 'large', 1)"_s));
+        wait(db.execute(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2500)"
+                        " INSERT INTO words (id, library_id, word_en, word_ru) SELECT 100000 + i, 200,"
+                        " 'word ' || i, 'слово ' || i FROM n"_s));
+        wait(db.execute(u"INSERT INTO progress (word_id, language, repetitions)"
+                        " SELECT id, 'ru', 3 FROM words WHERE library_id = 200 AND id <> 100011"_s));
+        pages.set(u"active_library_id"_s, u"200"_s);
+        pages.set(u"overlay_enabled"_s, u"false"_s);
+        OverlayCard card(pages.overlay, noWait);
+        QList<qint64> bounds;
+        card.setRandom([&bounds](qint64 bound) {
+            bounds.append(bound);
+            return qint64(10); // the eleventh word by id
+        });
+        QTRY_VERIFY(card.hasWord());
+        QCOMPARE(card.wordId(), 100011);
+        QCOMPARE(bounds, QList<qint64>{2500});
+
+        wait(db.execute(u"INSERT INTO progress (word_id, language, repetitions) VALUES (100011, 'ru', 4)"_s));
+        wait(db.execute(u"DELETE FROM progress WHERE word_id = 102000"_s));
+        bounds.clear();
+        wait(card.changeCycle());
+        QCOMPARE(card.wordId(), 102000);
+        QCOMPARE(bounds.size(), OverlayCard::positionTries);
     }
 
     void emptyLibraryDrawsNothingAndKeepsTrying()

@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroTimer>
 #include <QLoggingCategory>
+#include <QRandomGenerator>
 
 Q_LOGGING_CATEGORY(lcOverlay, "mirvo.overlay")
 
@@ -24,6 +25,11 @@ QCoro::Task<> realSleep(std::chrono::milliseconds duration)
     co_await QCoro::sleepFor(duration);
 }
 
+qint64 systemRandom(qint64 bound)
+{
+    return QRandomGenerator::global()->bounded(bound);
+}
+
 } // namespace
 
 OverlayCard::OverlayCard(QObject* parent)
@@ -33,6 +39,7 @@ OverlayCard::OverlayCard(QObject* parent)
 OverlayCard::OverlayCard(QObject* parent, Sleep sleep)
     : PageBound(parent)
     , m_sleep(std::move(sleep))
+    , m_random(systemRandom)
 {
     m_timer.setInterval(m_interval);
     connect(
@@ -42,6 +49,7 @@ OverlayCard::OverlayCard(QObject* parent, Sleep sleep)
 OverlayCard::OverlayCard(store::PageContext& page, Sleep sleep, QObject* parent)
     : PageBound(page, parent)
     , m_sleep(std::move(sleep))
+    , m_random(systemRandom)
 {
     m_timer.setInterval(m_interval);
     connect(
@@ -163,25 +171,60 @@ QCoro::Task<QHash<QString, QString>> OverlayCard::readSettings(bool startSequenc
     co_return pairs;
 }
 
+QCoro::Task<std::optional<QVariantMap>> OverlayCard::randomWord()
+{
+    const qint64 library = m_library;
+    const QString language = m_language;
+    const Random random = m_random;
+    DatabaseBridge* db = co_await page().openDatabase();
+    co_return co_await drawWord(*db, library, language, random);
+}
+
+QCoro::Task<std::optional<QVariantMap>> OverlayCard::drawWord(
+    DatabaseBridge& db, qint64 library, QString language, Random random)
+{
+    const Rows counted
+        = co_await db.select(u"SELECT COUNT(*) AS n FROM words WHERE library_id = $1"_s, library);
+    const qint64 count = counted.isEmpty() ? 0 : counted.first()[u"n"].toLongLong();
+    if (count > directDrawLimit) {
+        // A word drawn uniformly from the whole library and kept only when unlearned is a
+        // uniform draw from the unlearned ones; after a few learned ones, ask for all.
+        for (int attempt = 0; attempt < positionTries; ++attempt) {
+            const Rows rows = co_await db.select(
+                u"SELECT w.*, p.repetitions AS learned_repetitions FROM words w LEFT JOIN progress p"
+                " ON w.id = p.word_id AND p.language = $2 WHERE w.id ="
+                " (SELECT id FROM words WHERE library_id = $1 ORDER BY id LIMIT 1 OFFSET $3)"_s,
+                library, language, random(count));
+            if (rows.isEmpty())
+                break; // the library changed meanwhile
+            QVariantMap word = rows.first().toMap();
+            const QVariant repetitions = word.take(u"learned_repetitions"_s);
+            if (!repetitions.isValid() || repetitions.toLongLong() < 3)
+                co_return word;
+        }
+    }
+    const Rows rows
+        = co_await db.select(u"SELECT w.* FROM words w LEFT JOIN progress p ON w.id = p.word_id"
+                             " AND p.language = $2 WHERE w.library_id = $1"
+                             " AND (p.repetitions IS NULL OR p.repetitions < 3) ORDER BY RANDOM() LIMIT 1"_s,
+            library, language);
+    if (rows.isEmpty())
+        co_return std::nullopt;
+    co_return rows.first().toMap();
+}
+
 QCoro::Task<> OverlayCard::fetchWord()
 {
     const QPointer guard(this);
-    const qint64 library = m_library;
-    const QString language = m_language;
-    Rows rows;
+    std::optional<QVariantMap> word;
     try {
-        DatabaseBridge* db = co_await page().openDatabase();
-        rows = co_await db->select(
-            u"SELECT w.* FROM words w LEFT JOIN progress p ON w.id = p.word_id"
-            " AND p.language = $2 WHERE w.library_id = $1"
-            " AND (p.repetitions IS NULL OR p.repetitions < 3) ORDER BY RANDOM() LIMIT 1"_s,
-            library, language);
+        word = co_await randomWord();
     } catch (const store::DatabaseError& error) {
         qCDebug(lcOverlay).noquote() << "no word fetched:" << error.message();
         co_return;
     }
-    if (guard && !rows.isEmpty())
-        setWord(rows.first().toMap());
+    if (guard && word)
+        setWord(std::move(*word));
 }
 
 QString OverlayCard::field(QStringView name) const

@@ -38,6 +38,8 @@ class OverlayCard : public store::PageBound
 
 public:
     using Sleep = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
+    // A uniformly random whole number below `bound` (bound > 0).
+    using Random = std::function<qint64(qint64 bound)>;
 
     explicit OverlayCard(QObject* parent = nullptr);
     OverlayCard(QObject* parent, Sleep sleep);
@@ -74,6 +76,14 @@ public:
     [[nodiscard]] QColor textSecondary() const;
     [[nodiscard]] QColor textMuted() const;
 
+    // Draws from `random` instead of the system's generator (tests).
+    void setRandom(Random random) { m_random = std::move(random); }
+
+    // Libraries up to this size are drawn from in one query; larger ones by random
+    // position, keeping the draw uniform over the unlearned words.
+    static constexpr qint64 directDrawLimit = 2000;
+    static constexpr int positionTries = 8;
+
     // The timer that drives the change cycle (tests read its interval and restart).
     [[nodiscard]] const QTimer& timer() const { return m_timer; }
 
@@ -83,6 +93,8 @@ public:
     // language is left to the sequence that is already running.
     QCoro::Task<QHash<QString, QString>> readSettings(bool startSequence = false);
     QCoro::Task<> runStartSequence();
+    // One random word of the library that is not learned in the language, or none.
+    QCoro::Task<std::optional<QVariantMap>> randomWord();
 
 signals:
     void wordChanged();
@@ -97,6 +109,8 @@ protected:
 private:
     QString field(QStringView name) const;
     QCoro::Task<> fetchWord();
+    static QCoro::Task<std::optional<QVariantMap>> drawWord(
+        store::DatabaseBridge& db, qint64 library, QString language, Random random);
     void setWord(QVariantMap word);
     void setShown(bool shown);
     void setAutoSpeak(bool on);
@@ -106,6 +120,7 @@ private:
     void follow(const QString& name, const QVariantMap& payload);
 
     Sleep m_sleep;
+    Random m_random;
     QTimer m_timer;
     std::optional<QVariantMap> m_word;
     QString m_translation;
