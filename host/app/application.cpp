@@ -7,6 +7,7 @@
 #include "commands/placement.h"
 #include "commands/speakword.h"
 #include "platform/datafolder.h"
+#include "shared/iconprovider.h"
 #include "store/pagecontext.h"
 
 #include <buildsettings.h>
@@ -39,6 +40,7 @@ Application::Page Application::createPage(const QString& label, const QUrl& url,
     Page page;
     page.engine = std::make_unique<QQmlEngine>();
     page.engine->addImportPath(u"qrc:/"_s);
+    page.engine->addImageProvider(u"icon"_s, new ui::IconProvider); // the engine owns it
     auto* context = new store::PageContext(label,
         overlay ? store::PageContext::OpenMode::ReadOnly : store::PageContext::OpenMode::Initialise,
         {m_database, m_bus,

@@ -10,6 +10,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Mirvo_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Mirvo_SharedPlugin)
 Q_IMPORT_QML_PLUGIN(Mirvo_StorePlugin)
 Q_IMPORT_QML_PLUGIN(Mirvo_LearningPlugin)
 

@@ -1,25 +1,141 @@
 import QtQuick
+import QtQuick.Controls
+import Mirvo.Shared
 import Mirvo.Store
+import Mirvo.Ui
 
-// The main window's page: waits for the store, then shows the app. The shell with its
-// screens replaces the ready view.
+// The main window's page: waits for the store and the settings, then shows the tab bar
+// and the content card. Screens fill the card as they arrive.
 Rectangle {
     id: root
-    color: "#0D1117"
+    color: Theme.bgPrimary
 
     DatabaseGate {
         id: gate
     }
+    SettingsStore {
+        id: settings
+        onSettingsChanged: AppFonts.follow(settings.getSetting("app_font"))
+    }
+    Navigation {
+        id: navigation
+    }
 
-    Text {
+    Spinner {
+        anchors.centerIn: parent
+        visible: gate.error === "" && (!gate.ready || settings.loading)
+    }
+
+    AppText {
         anchors.centerIn: parent
         width: parent.width - 80
+        visible: gate.error !== ""
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
-        text: gate.error !== "" ? "Database error: " + gate.error : gate.ready ? "Mirvo" : "Loading…"
-        color: gate.error !== "" ? "#F85149" : "#E6EDF3"
-        font.pixelSize: gate.error !== "" ? 16 : 32
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
+        text: "Database error: " + gate.error
+        color: Theme.error
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: gate.ready && !settings.loading
+        sourceComponent: shell
+    }
+
+    Component {
+        id: shell
+
+        Item {
+            DotPattern {
+                anchors.fill: parent
+            }
+
+            Flickable {
+                id: scroller
+                anchors.fill: parent
+                contentHeight: column.height
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {
+                    width: 5
+                    contentItem: Rectangle {
+                        radius: 10
+                        color: parent.hovered ? "#24ffffff" : "#14ffffff"
+                    }
+                }
+
+                Column {
+                    id: column
+                    width: scroller.width
+
+                    // The band around the tab bar moves the window when dragged.
+                    Item {
+                        width: parent.width
+                        height: tabBar.height + 2 * Theme.spaceLg
+                        DragHandler {
+                            target: null
+                            onActiveChanged: if (active) root.Window.window.startSystemMove()
+                        }
+
+                        Rectangle {
+                            id: tabBar
+                            anchors.centerIn: parent
+                            width: Math.min(parent.width - 2 * Theme.spaceLg, 900)
+                            height: 56
+                            color: Theme.bgSecondary
+                            border.color: Theme.border
+                            radius: Theme.radiusLg
+
+                            AppText {
+                                anchors.left: parent.left
+                                anchors.leftMargin: Theme.spaceMd
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "Mirvo"
+                                textSize: 22
+                                font.weight: Font.ExtraBold
+                                color: "white"
+                                Accessible.role: Accessible.Graphic
+                            }
+
+                            Row {
+                                anchors.centerIn: parent
+                                spacing: 2
+                                Repeater {
+                                    model: [
+                                        { id: "libraries", label: "Libraries", icon: "book-open" },
+                                        { id: "practice", label: "Practice", icon: "target" },
+                                        { id: "statistics", label: "My Progress", icon: "chart-column" },
+                                        { id: "settings", label: "Settings", icon: "settings" }
+                                    ]
+                                    delegate: TabPill {
+                                        required property var modelData
+                                        label: modelData.label
+                                        icon: modelData.icon
+                                        current: navigation.tab === modelData.id
+                                        onActivated: navigation.selectTab(modelData.id)
+                                    }
+                                }
+                            }
+                        }
+                    }
+
+                    // The content card; each screen fills it in when its part of the app lands.
+                    Rectangle {
+                        id: card
+                        objectName: "content-" + navigation.view
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: Math.min(parent.width - 2 * Theme.spaceLg, 900)
+                        height: 760
+                        color: Theme.bgCard
+                        border.color: Theme.border
+                        radius: Theme.radiusXl
+                    }
+
+                    Item {
+                        width: 1
+                        height: 60
+                    }
+                }
+            }
+        }
     }
 }

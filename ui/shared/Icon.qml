@@ -1,0 +1,16 @@
+import QtQuick
+
+// A line icon of the shared set, recoloured and stroke-weighted by the icon provider.
+Image {
+    property string name
+    property color color: Theme.textPrimary
+    property real stroke: 2
+    property int size: 24
+
+    width: size
+    height: size
+    sourceSize: Qt.size(size * 2, size * 2) // sharp on scaled screens
+    source: name === "" ? "" : "image://icon/" + name + "?color=" + encodeURIComponent(color.toString())
+                                + "&stroke=" + stroke
+    Accessible.ignored: true
+}
