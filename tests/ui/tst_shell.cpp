@@ -1,10 +1,13 @@
 #include "main/shell/dotpattern.h"
 #include "main/shell/navigation.h"
 #include "shared/appfontlist.h"
+#include "shared/appfonts.h"
+#include "shared/fonts.h"
 #include "shared/iconprovider.h"
 #include "storetesting.h"
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -132,6 +135,19 @@ private slots:
         fonts.follow(u"Comic Sans"_s);
         QCOMPARE(fonts.current(), u"Source Sans 3"_s);
         QCOMPARE(fonts.entries().size(), 7);
+    }
+
+    void embeddedFacesAreTheSevenFamilies()
+    {
+        const QStringList families = loadInterfaceFonts();
+        QCOMPARE(families,
+            QStringList({u"Inter"_s, u"Montserrat"_s, u"Nunito"_s, u"Open Sans"_s, u"Raleway"_s, u"Roboto"_s,
+                u"Source Sans 3"_s}));
+        for (const AppFont& font : APP_FONTS)
+            QCOMPARE(families.contains(firstFamily(font.family)), true);
+        QVERIFY(QFontDatabase::styles(u"Nunito"_s).size() >= 5); // 400, 500, 600, 700, 800
+        QVERIFY(QFontDatabase::isSmoothlyScalable(
+            u"Montserrat"_s, QFontDatabase::styles(u"Montserrat"_s).first()));
     }
 
     void gateShowsTheErrorInPlace()
