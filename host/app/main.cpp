@@ -1,6 +1,5 @@
 #include "app/application.h"
 #include "app/identity.h"
-#include "shared/fonts.h"
 
 #include <buildsettings.h>
 #include <QApplication>
@@ -31,7 +30,6 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/mirvo.png")));
 
-    mirvo::ui::loadInterfaceFonts();
     mirvo::host::Application mirvo;
     const auto started = mirvo.start({QUrl(QStringLiteral("qrc:/Mirvo/Ui/IndexPage.qml")),
         QUrl(QStringLiteral("qrc:/Mirvo/Ui/OverlayPage.qml"))});

@@ -137,17 +137,15 @@ private slots:
         QCOMPARE(fonts.entries().size(), 7);
     }
 
-    void embeddedFacesAreTheSevenFamilies()
+    void embeddedFacesLoadFamilyByFamily()
     {
-        const QStringList families = loadInterfaceFonts();
-        QCOMPARE(families,
-            QStringList({u"Inter"_s, u"Montserrat"_s, u"Nunito"_s, u"Open Sans"_s, u"Raleway"_s, u"Roboto"_s,
-                u"Source Sans 3"_s}));
-        for (const AppFont& font : APP_FONTS)
-            QCOMPARE(families.contains(firstFamily(font.family)), true);
+        for (const AppFont& font : APP_FONTS) {
+            const QString family = firstFamily(font.family);
+            QCOMPARE(loadFontFamily(family), QStringList{family});
+        }
+        QCOMPARE(loadFontFamily(u"Nunito"_s), QStringList{u"Nunito"_s}); // once only
         QVERIFY(QFontDatabase::styles(u"Nunito"_s).size() >= 5); // 400, 500, 600, 700, 800
-        QVERIFY(QFontDatabase::isSmoothlyScalable(
-            u"Montserrat"_s, QFontDatabase::styles(u"Montserrat"_s).first()));
+        QVERIFY(loadFontFamily(u"Comic Sans"_s).isEmpty());
     }
 
     void gateShowsTheErrorInPlace()

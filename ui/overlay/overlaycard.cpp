@@ -2,6 +2,7 @@
 
 #include "overlay/overlaylook.h"
 #include "shared/appfonts.h"
+#include "shared/fonts.h"
 
 #include <QCoro/QCoroTimer>
 #include <QLoggingCategory>
@@ -298,7 +299,9 @@ QString OverlayCard::fontFamily() const
 
 QString OverlayCard::fontFamilyName() const
 {
-    return firstFamily(fontFamily());
+    const QString family = firstFamily(fontFamily());
+    loadFontFamily(family); // loaded once, when first drawn
+    return family;
 }
 
 QColor OverlayCard::backgroundColor() const

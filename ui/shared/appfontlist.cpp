@@ -1,6 +1,7 @@
 #include "shared/appfontlist.h"
 
 #include "shared/appfonts.h"
+#include "shared/fonts.h"
 
 #include <QVariantMap>
 
@@ -28,6 +29,7 @@ void AppFontList::follow(const QString& id)
     const QString family = familyFor(id);
     if (family.isEmpty() || family == m_current)
         return;
+    loadFontFamily(family);
     m_current = family;
     emit currentChanged();
 }

@@ -24,7 +24,7 @@ public:
     using QObject::QObject;
 
     [[nodiscard]] const QString& current() const { return m_current; }
-    // Applies app_font: a known id sets its family, an unknown one changes nothing.
+    // Applies app_font: a known id loads and sets its family, an unknown one changes nothing.
     Q_INVOKABLE void follow(const QString& id);
 
     [[nodiscard]] QVariantList entries() const;

@@ -3,16 +3,22 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFontDatabase>
+#include <QHash>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcFonts, "mirvo.ui.fonts")
 
 namespace mirvo::ui {
 
-QStringList loadInterfaceFonts()
+QStringList loadFontFamily(const QString& family)
 {
+    static QHash<QString, QStringList> loaded; // GUI thread only
+    if (const auto it = loaded.constFind(family); it != loaded.constEnd())
+        return *it;
+    QString prefix = family;
+    prefix.remove(u' ');
     QStringList families;
-    QDirIterator faces(QStringLiteral(":/fonts"), {QStringLiteral("*.woff2")}, QDir::Files);
+    QDirIterator faces(QStringLiteral(":/fonts"), {prefix + QStringLiteral("-*.woff2")}, QDir::Files);
     while (faces.hasNext()) {
         QFile file(faces.next());
         const int id
@@ -23,8 +29,8 @@ QStringList loadInterfaceFonts()
         }
         families += QFontDatabase::applicationFontFamilies(id);
     }
-    families.sort();
     families.removeDuplicates();
+    loaded.insert(family, families);
     return families;
 }
 
