@@ -2,6 +2,7 @@
 // drawing itself is not included) on the largest built-in library and on a
 // 100,000-word custom library where half the words are learned. Figures only.
 
+#include "benchrun.h"
 #include "overlay/overlaycard.h"
 #include "store/databasebridge.h"
 #include "store/eventbus.h"
@@ -23,28 +24,7 @@ namespace {
 
 constexpr int RUNS = 15;
 
-template <typename T> QCoro::Task<T> orDie(QCoro::Task<T> task)
-{
-    try {
-        co_return co_await std::move(task);
-    } catch (const DatabaseError& error) {
-        qFatal("%s", qPrintable(error.message()));
-    }
-}
-
-QCoro::Task<> orDie(QCoro::Task<> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const DatabaseError& error) {
-        qFatal("%s", qPrintable(error.message()));
-    }
-}
-
-template <typename T> T run(QCoro::Task<T>&& task)
-{
-    return QCoro::waitFor(orDie(std::move(task)));
-}
+using mirvo::bench::run;
 
 QCoro::Task<> noWait(std::chrono::milliseconds)
 {

@@ -1,6 +1,7 @@
 // Prints how long the practice queries take on the largest built-in library and on a
 // 100,000-word custom library with progress rows in ten languages. Figures only.
 
+#include "benchrun.h"
 #include "learning/practicestore.h"
 #include "store/databasebridge.h"
 #include "store/eventbus.h"
@@ -21,28 +22,7 @@ namespace {
 
 constexpr int RUNS = 9;
 
-template <typename T> QCoro::Task<T> orDie(QCoro::Task<T> task)
-{
-    try {
-        co_return co_await std::move(task);
-    } catch (const DatabaseError& error) {
-        qFatal("%s", qPrintable(error.message()));
-    }
-}
-
-QCoro::Task<> orDie(QCoro::Task<> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const DatabaseError& error) {
-        qFatal("%s", qPrintable(error.message()));
-    }
-}
-
-template <typename T> T run(QCoro::Task<T>&& task)
-{
-    return QCoro::waitFor(orDie(std::move(task)));
-}
+using mirvo::bench::run;
 
 template <typename Make> double millisecondsOnce(Make make)
 {
