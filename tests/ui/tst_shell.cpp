@@ -6,11 +6,14 @@
 #include "shared/iconprovider.h"
 #include "storetesting.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QFontDatabase>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -146,6 +149,53 @@ private slots:
         QCOMPARE(loadFontFamily(u"Nunito"_s), QStringList{u"Nunito"_s}); // once only
         QVERIFY(QFontDatabase::styles(u"Nunito"_s).size() >= 5); // 400, 500, 600, 700, 800
         QVERIFY(loadFontFamily(u"Comic Sans"_s).isEmpty());
+    }
+
+    // The shared controls speak their visible text and press like a click.
+    void sharedControls()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(u"qrc:/"_s);
+        QQmlComponent component(&engine);
+        component.setData(R"(
+import QtQuick
+import Mirvo.Shared
+Rectangle {
+    width: 360; height: 200; color: Theme.bgCard
+    property int presses: 0
+    Column {
+        anchors.centerIn: parent; spacing: 16; width: 300
+        AppButton { objectName: "button"; text: "Save"; onClicked: presses++ }
+        AppTextField { objectName: "field"; width: parent.width; placeholderText: "English word" }
+        AppSlider { objectName: "slider"; width: parent.width; from: 5; to: 300; value: 60 }
+    }
+})",
+            QUrl(u"qrc:/tst_shell/Controls.qml"_s));
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto* button = root->findChild<QQuickItem*>(u"button"_s);
+        QVERIFY(button);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::Button);
+        QCOMPARE(accessible->text(QAccessible::Name), u"Save"_s);
+        QVERIFY(accessible->actionInterface());
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(root->property("presses").toInt(), 1);
+        auto* field = root->findChild<QQuickItem*>(u"field"_s);
+        QCOMPARE(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name), u"English word"_s);
+
+        // A picture to look at, when asked for: MIRVO_SHOTS=<folder>.
+        if (const QString shots = qEnvironmentVariable("MIRVO_SHOTS"); !shots.isEmpty()) {
+            QQuickWindow window;
+            window.resize(360, 200);
+            qobject_cast<QQuickItem*>(root.get())->setParentItem(window.contentItem());
+            field->forceActiveFocus();
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QTest::qWait(300);
+            QVERIFY(window.grabWindow().save(shots + u"/shared-controls.png"_s));
+        }
     }
 
     void gateShowsTheErrorInPlace()

@@ -24,12 +24,17 @@ QString AppFontList::familyFor(const QString& id) const
     return font ? firstFamily(font->family) : QString();
 }
 
+QString AppFontList::current() const
+{
+    loadFontFamily(m_current);
+    return m_current;
+}
+
 void AppFontList::follow(const QString& id)
 {
     const QString family = familyFor(id);
     if (family.isEmpty() || family == m_current)
         return;
-    loadFontFamily(family);
     m_current = family;
     emit currentChanged();
 }

@@ -23,7 +23,8 @@ class AppFontList : public QObject
 public:
     using QObject::QObject;
 
-    [[nodiscard]] const QString& current() const { return m_current; }
+    // Loads the family's faces the first time it is asked for.
+    [[nodiscard]] QString current() const;
     // Applies app_font: a known id loads and sets its family, an unknown one changes nothing.
     Q_INVOKABLE void follow(const QString& id);
 
