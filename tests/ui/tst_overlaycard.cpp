@@ -2,9 +2,11 @@
 #include "overlay/overlaylook.h"
 #include "storetesting.h"
 
+#include <QCoro/QCoroSignal>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace mirvo;
@@ -223,6 +225,35 @@ private slots:
         pages.main.bus->publish(u"speak-current-word"_s);
         QTRY_COMPARE(spoken.count(), 1);
         QCOMPARE(spoken.first().first().toString(), card.wordEn());
+    }
+
+    // During a change the card speaks whichever word is current: the old one while faded out.
+    void speakCurrentWordDuringACycle()
+    {
+        Pages pages;
+        auto release = std::make_shared<QTimer>();
+        release->setSingleShot(true);
+        OverlayCard card(pages.overlay, [release](std::chrono::milliseconds) -> QCoro::Task<> {
+            release->start(60000);
+            co_await qCoro(release.get(), &QTimer::timeout);
+        });
+        QTRY_VERIFY(card.hasWord() && card.shown());
+        const QString before = card.wordEn();
+        QSignalSpy spoken(&card, &OverlayCard::pronounced);
+        auto cycle = card.changeCycle(); // now waiting, faded out
+        QVERIFY(!card.shown());
+        pages.main.bus->publish(u"speak-current-word"_s);
+        QTRY_COMPARE(spoken.count(), 1);
+        QCOMPARE(spoken.at(0).at(0).toString(), before);
+
+        QSignalSpy words(&card, &OverlayCard::wordChanged);
+        release->stop();
+        emit release->timeout({});
+        wait(std::move(cycle));
+        QCOMPARE(words.count(), 1);
+        pages.main.bus->publish(u"speak-current-word"_s);
+        QTRY_COMPARE(spoken.count(), 2);
+        QCOMPARE(spoken.at(1).at(0).toString(), card.wordEn());
     }
 
     // Before the main page made the tables: values stay, and the card still asks to show.
