@@ -74,12 +74,14 @@ void OverlayCard::start()
 void OverlayCard::follow(const QString& name, const QVariantMap&)
 {
     if (name == QLatin1StringView(store::events::settingsChanged))
-        store::runDetached(
-            [](QCoro::Task<QHash<QString, QString>> read) -> QCoro::Task<> { co_await std::move(read); }(
-                                                              readSettings()),
-            u"overlay settings"_s);
+        store::runDetached(rereadSettings(), u"overlay settings"_s);
     else if (name == QLatin1StringView(store::events::speakCurrentWord))
         speak();
+}
+
+QCoro::Task<> OverlayCard::rereadSettings()
+{
+    co_await readSettings();
 }
 
 QCoro::Task<> OverlayCard::runStartSequence()

@@ -118,6 +118,7 @@ private:
     void speak();
     void restartTimer();
     void follow(const QString& name, const QVariantMap& payload);
+    QCoro::Task<> rereadSettings();
 
     Sleep m_sleep;
     Random m_random;
