@@ -139,15 +139,19 @@ private slots:
     void languageChangeFetchesAtOnce()
     {
         Pages pages;
+        pages.set(u"overlay_interval"_s, u"60000"_s);
         OverlayCard card(pages.overlay, noWait);
-        QTRY_VERIFY(card.hasWord());
-        QTest::qWait(1000); // without a restart, the next tick would be 9 s away or less
+        QTRY_VERIFY(card.hasWord() && card.interval() == 60000);
+        QTest::qWait(3000);
+        // The restarted timer is further from its tick than the old one was, however slowly
+        // the change runs (as long as it takes less than those 3 s).
+        const int before = card.timer().remainingTime();
         QSignalSpy words(&card, &OverlayCard::wordChanged);
         pages.set(u"target_language"_s, u"de"_s);
         pages.announce();
         QTRY_COMPARE(words.count(), 1);
         QCOMPARE(card.language(), u"de"_s);
-        QVERIFY(card.timer().remainingTime() > 9500);
+        QVERIFY2(card.timer().remainingTime() > before, qPrintable(QString::number(before)));
         QCOMPARE(pages.commands.size(), 2); // shown again, as at start
     }
 
