@@ -6,7 +6,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace mirvo;
@@ -23,6 +22,15 @@ QCoro::Task<> noWait(std::chrono::milliseconds)
 }
 
 } // namespace
+
+// Holds a change cycle's wait until the test opens it.
+class Gate : public QObject
+{
+    Q_OBJECT
+
+signals:
+    void opened();
+};
 
 class TestOverlayCard : public QObject
 {
@@ -235,11 +243,9 @@ private slots:
     void speakCurrentWordDuringACycle()
     {
         Pages pages;
-        auto release = std::make_shared<QTimer>();
-        release->setSingleShot(true);
-        OverlayCard card(pages.overlay, [release](std::chrono::milliseconds) -> QCoro::Task<> {
-            release->start(60000);
-            co_await qCoro(release.get(), &QTimer::timeout);
+        auto gate = std::make_shared<Gate>();
+        OverlayCard card(pages.overlay, [gate](std::chrono::milliseconds) -> QCoro::Task<> {
+            co_await qCoro(gate.get(), &Gate::opened);
         });
         QTRY_VERIFY(card.hasWord() && card.shown());
         const QString before = card.wordEn();
@@ -251,8 +257,7 @@ private slots:
         QCOMPARE(spoken.at(0).at(0).toString(), before);
 
         QSignalSpy words(&card, &OverlayCard::wordChanged);
-        release->stop();
-        emit release->timeout({});
+        emit gate->opened();
         wait(std::move(cycle));
         QCOMPARE(words.count(), 1);
         pages.main.bus->publish(u"speak-current-word"_s);
