@@ -24,31 +24,13 @@ namespace {
 
 constexpr int RUNS = 15;
 
+using mirvo::bench::medianMilliseconds;
+using mirvo::bench::print;
 using mirvo::bench::run;
 
 QCoro::Task<> noWait(std::chrono::milliseconds)
 {
     co_return;
-}
-
-template <typename Make> double medianMilliseconds(Make make)
-{
-    run(make());
-    std::array<double, RUNS> times{};
-    for (double& time : times) {
-        QElapsedTimer timer;
-        timer.start();
-        run(make());
-        time = double(timer.nsecsElapsed()) / 1e6;
-    }
-    std::ranges::sort(times);
-    return times[RUNS / 2];
-}
-
-void print(const char* what, double ms)
-{
-    std::printf("  %-52s %9.2f ms\n", what, ms);
-    std::fflush(stdout);
 }
 
 void setLibrary(DatabaseBridge& db, qint64 id)
@@ -76,7 +58,7 @@ int main(int argc, char* argv[])
     setLibrary(db, c2);
     ui::OverlayCard card(overlay, noWait);
     run(card.runStartSequence());
-    print("C2 built-in library (1,000 words)", medianMilliseconds([&] { return card.changeCycle(); }));
+    print("C2 built-in library (1,000 words)", medianMilliseconds(RUNS, [&] { return card.changeCycle(); }));
 
     const qint64 large
         = run(db.execute(u"INSERT INTO libraries (name, is_custom) VALUES ('large', 1)"_s)).lastInsertId;
@@ -92,8 +74,8 @@ int main(int argc, char* argv[])
     setLibrary(db, large);
     run(card.runStartSequence());
     print("custom library (100,000 words, half learned)",
-        medianMilliseconds([&] { return card.changeCycle(); }));
-    print("  the single ORDER BY RANDOM() query alone", medianMilliseconds([&] {
+        medianMilliseconds(RUNS, [&] { return card.changeCycle(); }));
+    print("  the single ORDER BY RANDOM() query alone", medianMilliseconds(RUNS, [&] {
         return db.select(u"SELECT w.* FROM words w LEFT JOIN progress p ON w.id = p.word_id"
                          " AND p.language = $2 WHERE w.library_id = $1"
                          " AND (p.repetitions IS NULL OR p.repetitions < 3) ORDER BY RANDOM() LIMIT 1"_s,

@@ -22,42 +22,21 @@ namespace {
 
 constexpr int RUNS = 9;
 
+using mirvo::bench::medianMilliseconds;
+using mirvo::bench::millisecondsOnce;
+using mirvo::bench::print;
 using mirvo::bench::run;
-
-template <typename Make> double millisecondsOnce(Make make)
-{
-    QElapsedTimer timer;
-    timer.start();
-    run(make());
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-template <typename Make> double medianMilliseconds(Make make)
-{
-    run(make()); // warm the page cache
-    std::array<double, RUNS> times{};
-    for (double& time : times)
-        time = millisecondsOnce(make);
-    std::ranges::sort(times);
-    return times[RUNS / 2];
-}
-
-void print(const char* what, double ms)
-{
-    std::printf("  %-52s %9.2f ms\n", what, ms);
-    std::fflush(stdout);
-}
 
 void measure(PracticeStore& store)
 {
-    print("getStats (median)", medianMilliseconds([&] { return store.getStatsAsync(); }));
-    print("fetchDueCards (median)", medianMilliseconds([&] { return store.fetchDueCardsAsync(); }));
+    print("getStats (median)", medianMilliseconds(RUNS, [&] { return store.getStatsAsync(); }));
+    print("fetchDueCards (median)", medianMilliseconds(RUNS, [&] { return store.fetchDueCardsAsync(); }));
     print("  of which ensureProgressRows (median)",
-        medianMilliseconds([&] { return store.ensureProgressRowsAsync(); }));
-    print(
-        "fetchNewCardsAsync(20) (median)", medianMilliseconds([&] { return store.fetchNewCardsAsync(20); }));
+        medianMilliseconds(RUNS, [&] { return store.ensureProgressRowsAsync(); }));
+    print("fetchNewCardsAsync(20) (median)",
+        medianMilliseconds(RUNS, [&] { return store.fetchNewCardsAsync(20); }));
     print("fetchLearnedCardsAsync() (median)",
-        medianMilliseconds([&] { return store.fetchLearnedCardsAsync(); }));
+        medianMilliseconds(RUNS, [&] { return store.fetchLearnedCardsAsync(); }));
 }
 
 } // namespace

@@ -4,7 +4,11 @@
 
 #include "store/databasebridge.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
+#include <vector>
 
 namespace mirvo::bench {
 
@@ -23,6 +27,32 @@ template <typename T> QCoro::Task<T> orDie(QCoro::Task<T> task)
 template <typename T> T run(QCoro::Task<T>&& task)
 {
     return QCoro::waitFor(orDie(std::move(task)));
+}
+
+// How long one run of the task `make()` returns takes.
+template <typename Make> double millisecondsOnce(Make make)
+{
+    QElapsedTimer timer;
+    timer.start();
+    run(make());
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The median of `runs` runs, after one that warms the caches.
+template <typename Make> double medianMilliseconds(int runs, Make make)
+{
+    run(make());
+    std::vector<double> times(std::size_t(std::max(runs, 1)));
+    for (double& time : times)
+        time = millisecondsOnce(make);
+    std::ranges::sort(times);
+    return times[times.size() / 2];
+}
+
+inline void print(const char* what, double ms)
+{
+    std::printf("  %-52s %9.2f ms\n", what, ms);
+    std::fflush(stdout);
 }
 
 } // namespace mirvo::bench

@@ -42,15 +42,18 @@ OverlayCard::OverlayCard(QObject* parent, Sleep sleep)
     , m_sleep(std::move(sleep))
     , m_random(systemRandom)
 {
-    m_timer.setInterval(m_interval);
-    connect(
-        &m_timer, &QTimer::timeout, this, [this] { store::runDetached(changeCycle(), u"overlay change"_s); });
+    wireTimer();
 }
 
 OverlayCard::OverlayCard(store::PageContext& page, Sleep sleep, QObject* parent)
     : PageBound(page, parent)
     , m_sleep(std::move(sleep))
     , m_random(systemRandom)
+{
+    wireTimer();
+}
+
+void OverlayCard::wireTimer()
 {
     m_timer.setInterval(m_interval);
     connect(

@@ -107,6 +107,7 @@ protected:
     void start() override;
 
 private:
+    void wireTimer();
     QString field(QStringView name) const;
     QCoro::Task<> fetchWord();
     static QCoro::Task<std::optional<QVariantMap>> drawWord(
