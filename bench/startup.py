@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Start-up benchmark: time from exec to the tray and both windows being ready, and the
-resident memory after start, over several runs, for the software and the GL scene graph.
+"""Start-up benchmark: time from exec to the tray and both windows being ready, time from
+exec to the first word card, and the resident memory after start, over several runs, for the
+software and the GL scene graph. Each scene graph gets a home whose store an unmeasured first
+start has made, as a user's second start finds it.
 
     python3 bench/startup.py [--binary build/mirvo] [--runs 7]
 
@@ -27,8 +29,7 @@ def rss_mb(pid):
     return float("nan")
 
 
-def one_run(desktop, binary, backend):
-    home = tempfile.mkdtemp(prefix="mirvo-bench-")
+def one_run(desktop, binary, backend, home):
     env = desktop.env(HOME=home, QT_LOGGING_RULES="mirvo.startup.info=true")
     env.pop("XDG_CONFIG_HOME", None)
     if backend:
@@ -38,13 +39,16 @@ def one_run(desktop, binary, backend):
         started = time.time()
         proc = subprocess.Popen([binary], env=env, stdout=log, stderr=subprocess.STDOUT)
         ready = wait_for(lambda: re.search(r"ready at (\d+)", open(log_path).read()), 15, 0.01)
+        card = wait_for(lambda: re.search(r"first card at (\d+)", open(log_path).read()), 15, 0.01)
         time.sleep(2.0)  # let both pages render their first frames
         memory = rss_mb(proc.pid)
         proc.terminate()
         proc.wait(10)
-    if not ready:
-        return None, memory
-    return int(ready.group(1)) / 1000 - started, memory
+
+    def since_start(match):
+        return int(match.group(1)) / 1000 - started if match else None
+
+    return since_start(ready), since_start(card), memory
 
 
 def main():
@@ -54,17 +58,23 @@ def main():
     args = parser.parse_args()
     desktop = Desktop().start()
     try:
-        print(f"{'scene graph':<12} {'runs':>4} {'start median':>13} {'start min':>10} {'RSS median':>11}")
+        print(f"{'scene graph':<12} {'runs':>4} {'start median':>13} {'start min':>10}"
+              f" {'first card':>11} {'RSS median':>11}")
         for label, backend in (("software", None), ("GL (rhi)", "rhi")):
-            times, memory = [], []
+            home = tempfile.mkdtemp(prefix="mirvo-bench-")
+            one_run(desktop, args.binary, backend, home)  # creates and seeds the store
+            times, cards, memory = [], [], []
             for _ in range(args.runs):
-                seconds, rss = one_run(desktop, args.binary, backend)
+                seconds, card, rss = one_run(desktop, args.binary, backend, home)
                 if seconds is not None:
                     times.append(seconds)
+                if card is not None:
+                    cards.append(card)
                 memory.append(rss)
             if times:
+                first_card = f"{statistics.median(cards) * 1000:>8.0f} ms" if cards else f"{'none':>11}"
                 print(f"{label:<12} {len(times):>4} {statistics.median(times) * 1000:>10.0f} ms"
-                      f" {min(times) * 1000:>7.0f} ms {statistics.median(memory):>8.1f} MB")
+                      f" {min(times) * 1000:>7.0f} ms {first_card} {statistics.median(memory):>8.1f} MB")
             else:
                 print(f"{label:<12} did not start")
     finally:

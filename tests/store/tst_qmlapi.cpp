@@ -29,6 +29,7 @@ QtObject {
     property var answer: "none"
     property string failure: ""
     property int total: -1
+    property var active: settings.activeLibraryId
 
     property SettingsStore settings: SettingsStore { onFailed: message => failure = message }
     property LibraryStore libraries: LibraryStore { onFailed: message => failure = message }
@@ -36,6 +37,7 @@ QtObject {
 
     function save(value) { settings.setSetting("overlay_theme", value).then(result => answer = result) }
     function create(name) { libraries.createLibrary(name).then(result => answer = result) }
+    function activate(id) { settings.activateLibrary(id) }
     function count() { practice.getStats().then(stats => total = stats.total) }
 }
 )";
@@ -65,6 +67,11 @@ private slots:
         QMetaObject::invokeMethod(root.get(), "save", Q_ARG(QVariant, u"glass"_s));
         QTRY_VERIFY(!root->property("answer").isValid()); // then() ran with undefined
         QCOMPARE(store.count(u"SELECT value = 'glass' FROM settings WHERE key = 'overlay_theme'"_s), 1);
+
+        QTRY_COMPARE(root->property("active").toLongLong(), 1);
+        QMetaObject::invokeMethod(root.get(), "activate", Q_ARG(QVariant, 3));
+        QTRY_COMPARE(root->property("active").toLongLong(), 3);
+        QCOMPARE(store.count(u"SELECT value = '3' FROM settings WHERE key = 'active_library_id'"_s), 1);
 
         QMetaObject::invokeMethod(root.get(), "count");
         QTRY_COMPARE(root->property("total").toInt(), 500);

@@ -73,6 +73,29 @@ private slots:
         QCOMPARE(storedValue(overlay, u"overlay_theme"_s), u"glass"_s);
     }
 
+    void activeLibraryIsTheLeadingInteger_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QVariant>("active");
+        QTest::newRow("number") << u"4"_s << QVariant(qint64(4));
+        QTest::newRow("trailing text") << u" 12 (mine)"_s << QVariant(qint64(12));
+        QTest::newRow("not a number") << u"A1: Beginner"_s << QVariant();
+        QTest::newRow("empty") << QString() << QVariant();
+    }
+
+    void activeLibraryIsTheLeadingInteger()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QVariant, active);
+        QTemporaryDir dir;
+        StoreFixture store(dir.path());
+        SettingsStore settings(*store.page);
+        QTRY_VERIFY(!settings.loading());
+        QCOMPARE(settings.property("activeLibraryId"), QVariant(qint64(1))); // the default
+        wait(settings.setSettingAsync(u"active_library_id"_s, stored));
+        QCOMPARE(settings.property("activeLibraryId"), active);
+    }
+
     void failedWriteChangesNothing()
     {
         QTemporaryDir dir;

@@ -5,10 +5,12 @@
 #include "shared/fonts.h"
 
 #include <QCoro/QCoroTimer>
+#include <QDateTime>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
 
 Q_LOGGING_CATEGORY(lcOverlay, "mirvo.overlay")
+Q_LOGGING_CATEGORY(lcOverlayStartup, "mirvo.startup")
 
 namespace mirvo::ui {
 
@@ -240,6 +242,8 @@ QString OverlayCard::field(QStringView name) const
 
 void OverlayCard::setWord(QVariantMap word)
 {
+    if (!m_word && !std::exchange(m_hadWord, true))
+        qCInfo(lcOverlayStartup).noquote() << "first card at" << QDateTime::currentMSecsSinceEpoch();
     m_word = std::move(word);
     m_translation
         = page().translations().displayTranslation(field(u"word_en"), field(u"word_ru"), m_language);

@@ -125,6 +125,7 @@ private:
     Random m_random;
     QTimer m_timer;
     std::optional<QVariantMap> m_word;
+    bool m_hadWord = false; // for the start-up figure
     QString m_translation;
     bool m_shown = false;
     bool m_listening = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/settingvalues.h"
+
 #include <array>
 #include <optional>
 #include <QColor>
@@ -46,9 +48,7 @@ inline constexpr std::array<OverlayTheme, 6> OVERLAY_THEMES{{
 [[nodiscard]] int transcriptionSize(int fontSize);
 [[nodiscard]] int translationSize(int fontSize);
 
-// The leading decimal integer of a text, as a settings value is read: "250px" -> 250,
-// " -3" -> -3; none when the text does not start with one.
-[[nodiscard]] std::optional<int> leadingInteger(QStringView text);
+using store::leadingInteger;
 
 // "#rgb", "#rrggbb" and "rgba(r, g, b, a)" texts as colours; anything else is invalid.
 [[nodiscard]] QColor cssColor(QStringView text);

@@ -1,6 +1,7 @@
 #include "store/settingsstore.h"
 
 #include "store/settingskeys.h"
+#include "store/settingvalues.h"
 
 #include <QLoggingCategory>
 
@@ -87,6 +88,22 @@ void SettingsStore::refresh()
 QCoro::QmlTask SettingsStore::setSetting(const QString& key, const QString& value)
 {
     return forQml(setSettingAsync(key, value));
+}
+
+QCoro::QmlTask SettingsStore::activateLibrary(qint64 id)
+{
+    return forQml(setSettingAsync(u"active_library_id"_s, QString::number(id)));
+}
+
+std::optional<qint64> SettingsStore::activeLibraryId() const
+{
+    return leadingInteger(getSetting(u"active_library_id"_s));
+}
+
+QVariant SettingsStore::activeLibraryValue() const
+{
+    const std::optional<qint64> id = activeLibraryId();
+    return id ? QVariant::fromValue(*id) : QVariant();
 }
 
 void SettingsStore::follow(const QString& name, const QVariantMap& payload)

@@ -2,7 +2,9 @@
 
 #include "store/pagebound.h"
 
+#include <optional>
 #include <QtQml/qqmlregistration.h>
+#include <QVariant>
 #include <QVariantMap>
 
 namespace mirvo::store {
@@ -16,6 +18,9 @@ class SettingsStore : public PageBound
     QML_ELEMENT
     Q_PROPERTY(QVariantMap settings READ settings NOTIFY settingsChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    // The library the practice screen works on and the list marks: the leading integer of
+    // active_library_id, or undefined when that is not a number.
+    Q_PROPERTY(QVariant activeLibraryId READ activeLibraryValue NOTIFY settingsChanged)
 
 public:
     explicit SettingsStore(QObject* parent = nullptr);
@@ -33,8 +38,12 @@ public:
     // write throws and changes nothing.
     QCoro::Task<> setSettingAsync(QString key, QString value);
 
+    [[nodiscard]] std::optional<qint64> activeLibraryId() const;
+
     Q_INVOKABLE void refresh();
     Q_INVOKABLE QCoro::QmlTask setSetting(const QString& key, const QString& value);
+    // Makes library `id` the active one, for this page and every other.
+    Q_INVOKABLE QCoro::QmlTask activateLibrary(qint64 id);
 
 signals:
     void settingsChanged();
@@ -44,6 +53,7 @@ protected:
     void start() override;
 
 private:
+    [[nodiscard]] QVariant activeLibraryValue() const;
     void follow(const QString& name, const QVariantMap& payload);
     void setLoading(bool loading);
 

@@ -10,6 +10,14 @@ Rectangle {
     id: root
     color: Theme.bgPrimary
 
+    // Handed to the screens: the library list marks it, practice works on it.
+    readonly property var activeLibraryId: settings.activeLibraryId
+
+    // Activation, for the library list.
+    function activateLibrary(id) {
+        settings.activateLibrary(id)
+    }
+
     DatabaseGate {
         id: gate
     }
