@@ -2,6 +2,8 @@
 
 #include "learning/learned.h"
 
+#include <QSet>
+
 namespace mirvo::learning {
 
 using namespace Qt::StringLiterals;
@@ -205,6 +207,35 @@ QCoro::Task<PracticeStats> PracticeStore::getStatsAsync()
     if (missing > 0)
         co_await ensureRows(*db, *libraryId, language);
     co_return stats;
+}
+
+QCoro::Task<QStringList> PracticeStore::fetchAnswerPoolAsync()
+{
+    const std::optional<qint64> libraryId = m_libraryId;
+    if (!libraryId)
+        co_return QStringList();
+    const QString language = m_language;
+    store::PageContext& context = page();
+    DatabaseBridge* db = co_await context.openDatabase();
+    const Rows rows
+        = co_await db->select(u"SELECT word_en, word_ru FROM words WHERE library_id = $1"_s, *libraryId);
+    QStringList pool;
+    QSet<QString> seen;
+    for (const store::Row& row : rows) {
+        QString text = context.translations().displayTranslation(
+            row[u"word_en"].toString(), row[u"word_ru"].toString(), language);
+        if (!seen.contains(text)) {
+            seen.insert(text);
+            pool.append(std::move(text));
+        }
+    }
+    co_return pool;
+}
+
+QString PracticeStore::displayTranslation(const QVariantMap& card)
+{
+    return page().translations().displayTranslation(
+        card.value(u"word_en"_s).toString(), card.value(u"word_ru"_s).toString(), m_language);
 }
 
 QCoro::QmlTask PracticeStore::ensureProgressRows()

@@ -5,6 +5,7 @@
 #include "store/pagebound.h"
 
 #include <optional>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 #include <QVariantList>
 #include <QVariantMap>
@@ -65,6 +66,11 @@ public:
     // today's activity (UTC date).
     QCoro::Task<> rateCardAsync(qint64 wordId, int grade, ReviewState card);
     QCoro::Task<PracticeStats> getStatsAsync();
+    // The distinct display translations of the library's words in the learner language,
+    // in the table's row order; of equal texts the first stays.
+    QCoro::Task<QStringList> fetchAnswerPoolAsync();
+    // The card's translation as the learner sees it.
+    [[nodiscard]] QString displayTranslation(const QVariantMap& card);
 
     // For QML: the same operations; a card is the record a queue returned, the counts
     // come as { total, learned, due }.

@@ -4,10 +4,8 @@
 #include "shared/appfonts.h"
 #include "shared/fonts.h"
 
-#include <QCoro/QCoroTimer>
 #include <QDateTime>
 #include <QLoggingCategory>
-#include <QRandomGenerator>
 
 Q_LOGGING_CATEGORY(lcOverlay, "mirvo.overlay")
 Q_LOGGING_CATEGORY(lcOverlayStartup, "mirvo.startup")
@@ -17,21 +15,13 @@ namespace mirvo::ui {
 using namespace Qt::StringLiterals;
 using store::DatabaseBridge;
 using store::Rows;
+using store::realSleep;
+using store::systemRandom;
 
 namespace {
 
 // A shorter period would fade the card out again before it has faded in.
 constexpr int shortestInterval = 1000;
-
-QCoro::Task<> realSleep(std::chrono::milliseconds duration)
-{
-    co_await QCoro::sleepFor(duration);
-}
-
-qint64 systemRandom(qint64 bound)
-{
-    return QRandomGenerator::global()->bounded(bound);
-}
 
 } // namespace
 

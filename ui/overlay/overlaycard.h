@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/pacing.h"
 #include "store/pagebound.h"
 
 #include <chrono>
@@ -37,9 +38,8 @@ class OverlayCard : public store::PageBound
     Q_PROPERTY(QColor textMuted READ textMuted NOTIFY lookChanged)
 
 public:
-    using Sleep = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
-    // A uniformly random whole number below `bound` (bound > 0).
-    using Random = std::function<qint64(qint64 bound)>;
+    using Sleep = store::Sleep;
+    using Random = store::Random;
 
     explicit OverlayCard(QObject* parent = nullptr);
     OverlayCard(QObject* parent, Sleep sleep);

@@ -5,12 +5,13 @@ Image {
     property string name
     property color color: Theme.textPrimary
     property real stroke: 2
+    property bool filled: false
     property int size: 24
 
     width: size
     height: size
     sourceSize: Qt.size(size * 2, size * 2) // sharp on scaled screens
     source: name === "" ? "" : "image://icon/" + name + "?color=" + encodeURIComponent(color.toString())
-                                + "&stroke=" + stroke
+                                + "&stroke=" + stroke + (filled ? "&fill=1" : "")
     Accessible.ignored: true
 }

@@ -11,7 +11,7 @@ IconProvider::IconProvider()
     : QQuickImageProvider(QQuickImageProvider::Image)
 { }
 
-QByteArray IconProvider::styledSvg(const QString& name, const QColor& color, double stroke)
+QByteArray IconProvider::styledSvg(const QString& name, const QColor& color, double stroke, bool filled)
 {
     if (name.isEmpty() || name.contains(u'/') || name.contains(u'.'))
         return {};
@@ -23,6 +23,9 @@ QByteArray IconProvider::styledSvg(const QString& name, const QColor& color, dou
     svg.replace("stroke=\"currentColor\"",
         "stroke=\"" + color.name(QColor::HexRgb).toLatin1() + "\" stroke-opacity=\"" + opacity + '"');
     svg.replace("stroke-width=\"2\"", "stroke-width=\"" + QByteArray::number(stroke, 'g', 3) + '"');
+    if (filled)
+        svg.replace("fill=\"none\"",
+            "fill=\"" + color.name(QColor::HexRgb).toLatin1() + "\" fill-opacity=\"" + opacity + '"');
     return svg;
 }
 
@@ -42,7 +45,8 @@ QImage IconProvider::requestImage(const QString& id, QSize* size, const QSize& r
     const QSize target = requestedSize.isValid() && !requestedSize.isEmpty() ? requestedSize : QSize(24, 24);
     QImage image(target, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    QSvgRenderer renderer(styledSvg(name, color, stroke));
+    const bool filled = query.queryItemValue(QStringLiteral("fill")) == u"1";
+    QSvgRenderer renderer(styledSvg(name, color, stroke, filled));
     if (renderer.isValid()) {
         QPainter painter(&image);
         renderer.render(&painter);

@@ -14,7 +14,8 @@ public:
     QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
 
     // The icon's SVG text with its colour and stroke width set; empty for an unknown name.
-    [[nodiscard]] static QByteArray styledSvg(const QString& name, const QColor& color, double stroke);
+    [[nodiscard]] static QByteArray styledSvg(
+        const QString& name, const QColor& color, double stroke, bool filled = false);
 };
 
 } // namespace mirvo::ui

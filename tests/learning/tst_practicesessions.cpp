@@ -1,0 +1,482 @@
+#include "learning/flashcardsession.h"
+#include "learning/practiceoverview.h"
+#include "learning/quizsession.h"
+#include "learning/reviewsession.h"
+#include "storetesting.h"
+
+#include <QCoro/QCoroSignal>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace mirvo::learning;
+using namespace mirvo::store;
+using mirvo::testing::StoreFixture;
+using mirvo::testing::wait;
+using std::chrono::milliseconds;
+
+namespace {
+
+QCoro::Task<> noWait(milliseconds)
+{
+    co_return;
+}
+
+// Always the first candidate; shuffles leave the order as it is.
+qint64 firstPick(qint64)
+{
+    return 0;
+}
+
+} // namespace
+
+// Holds every wait until the test releases it, and remembers how long each was.
+class HeldWaits : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<milliseconds> asked;
+    Sleep sleep()
+    {
+        return [this](milliseconds duration) { return hold(this, duration); };
+    }
+
+signals:
+    void released();
+
+private:
+    static QCoro::Task<> hold(QPointer<HeldWaits> waits, milliseconds duration)
+    {
+        waits->asked.append(duration);
+        co_await qCoro(waits.data(), &HeldWaits::released);
+    }
+};
+
+class TestPracticeSessions : public QObject
+{
+    Q_OBJECT
+
+    // A store with one custom library of the given words (English, Russian), learned in "ru".
+    struct Library
+    {
+        QTemporaryDir dir;
+        StoreFixture fixture{dir.path()};
+        qint64 id = 0;
+        PracticeStore practice{*fixture.page, std::nullopt, u"ru"_s};
+
+        explicit Library(const QList<std::pair<QString, QString>>& words)
+        {
+            DatabaseBridge& db = fixture.open();
+            wait(db.execute(u"INSERT INTO libraries (name, is_custom) VALUES ('Mine', 1)"_s));
+            id = fixture.count(u"SELECT MAX(id) FROM libraries"_s);
+            for (const auto& [en, ru] : words)
+                wait(db.execute(
+                    u"INSERT INTO words (library_id, word_en, word_ru) VALUES ($1, $2, $3)"_s, id, en, ru));
+            practice.setLibraryId(id);
+        }
+
+        QVariantMap progressOf(const QString& en)
+        {
+            const Rows rows
+                = wait(fixture.db.select(u"SELECT p.* FROM progress p JOIN words w ON w.id = p.word_id"
+                                         " WHERE w.word_en = $1 AND p.language = 'ru'"_s,
+                    en));
+            return rows.isEmpty() ? QVariantMap() : toMaps(rows).first().toMap();
+        }
+        qint64 reviewedToday()
+        {
+            return fixture.count(u"SELECT COALESCE(SUM(words_reviewed), 0) FROM daily_activity"_s);
+        }
+    };
+
+    static QList<std::pair<QString, QString>> numbered(int count)
+    {
+        QList<std::pair<QString, QString>> words;
+        for (int i = 1; i <= count; ++i)
+            words.append({u"word%1"_s.arg(i), u"слово%1"_s.arg(i)});
+        return words;
+    }
+
+    template <typename Session> static void bind(Session& session, Library& library, Sleep sleep = noWait)
+    {
+        session.setStore(&library.practice);
+        session.setSleep(std::move(sleep));
+        session.setRandom(firstPick);
+    }
+
+    static QStringList texts(const QVariantList& choices)
+    {
+        QStringList list;
+        for (const QVariant& choice : choices)
+            list.append(choice.toMap().value(u"text"_s).toString());
+        return list;
+    }
+
+    static QString stateOf(const ChoiceSession& session, const QString& text)
+    {
+        for (const QVariant& choice : session.choices()) {
+            if (choice.toMap().value(u"text"_s) == text)
+                return choice.toMap().value(u"state"_s).toString();
+        }
+        return {};
+    }
+
+private slots:
+    void overviewCountsAndModes()
+    {
+        Library library(numbered(3));
+        LibraryStore libraries(*library.fixture.page);
+        PracticeOverview overview;
+        overview.setLibraries(&libraries);
+        overview.setStore(&library.practice);
+        QTRY_VERIFY(overview.stats().has_value());
+        QTRY_COMPARE(overview.libraryName(), u"Mine"_s);
+        QCOMPARE(overview.stats()->due, 3); // rows made on first sight are due at once
+        QCOMPARE(overview.progress(), u"0%"_s);
+        const QVariantList modes = overview.modes();
+        QCOMPARE(modes.at(0).toMap().value(u"badge"_s), u"3 DUE"_s);
+        QCOMPARE(modes.at(1).toMap().value(u"badge"_s), u"3 NEW"_s);
+        QCOMPARE(modes.at(2).toMap().value(u"badge"_s), u"0 LEARNED"_s);
+        QCOMPARE(modes.at(2).toMap().value(u"enabled"_s), false);
+        overview.choose(u"review"_s); // disabled: stays
+        QCOMPARE(overview.mode(), u"select"_s);
+        overview.choose(u"quiz"_s);
+        QCOMPARE(overview.mode(), u"quiz"_s);
+
+        // A word learned elsewhere shows after returning to the selection view.
+        wait(
+            library.fixture.db.execute(u"UPDATE progress SET repetitions = 3, interval = 36500,"
+                                       " next_review = datetime('now', '+1 year')"
+                                       " WHERE word_id = (SELECT MIN(id) FROM words WHERE library_id = $1)"_s,
+                library.id));
+        overview.back();
+        QCOMPARE(overview.mode(), u"select"_s);
+        QTRY_COMPARE(overview.progress(), u"33%"_s);
+        QCOMPARE(overview.modes().at(2).toMap().value(u"badge"_s), u"1 LEARNED"_s);
+
+        // An id that names no library: a dash, zero counts, nothing to choose.
+        library.practice.setLibraryId(999);
+        QTRY_COMPARE(overview.stats()->total, 0);
+        QCOMPARE(overview.libraryName(), u"—"_s);
+        for (const QVariant& mode : overview.modes())
+            QVERIFY(!mode.toMap().value(u"enabled"_s).toBool());
+    }
+
+    void choicesComeFromThePool()
+    {
+        const auto identity = [](qint64 bound) { return bound - 1; }; // keeps every order
+        const QStringList pool{u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s};
+        QCOMPARE(buildChoices(u"c"_s, pool, 4, identity).size(), 5);
+        QCOMPARE(buildChoices(u"c"_s, pool, 3, identity).size(), 4);
+        QCOMPARE(buildChoices(u"c"_s, {u"c"_s, u"x"_s}, 4, identity), QStringList({u"c"_s, u"x"_s}));
+        QCOMPARE(buildChoices(u"only"_s, {u"only"_s}, 4, identity), QStringList{u"only"_s});
+        const QStringList drawn = buildChoices(u"a"_s, pool, 4, firstPick);
+        QVERIFY(drawn.contains(u"a"_s));
+        QCOMPARE(QSet<QString>(drawn.begin(), drawn.end()).size(), drawn.size());
+    }
+
+    void quizGradesFourThenFiveAndLearns()
+    {
+        Library library({{u"cat"_s, u"кот"_s}});
+        QuizSession quiz;
+        bind(quiz, library);
+        wait(quiz.beginAsync());
+        QCOMPARE(quiz.phase(), u"question"_s);
+        QCOMPARE(quiz.word(), u"cat"_s);
+        QCOMPARE(texts(quiz.choices()), QStringList{u"кот"_s}); // one word: a single choice
+
+        wait(quiz.answerAsync(u"кот"_s));
+        QVariantMap row = library.progressOf(u"cat"_s);
+        QCOMPARE(row.value(u"repetitions"_s).toInt(), 1);
+        QCOMPARE(row.value(u"interval"_s).toInt(), 1);
+        QCOMPARE(quiz.phase(), u"question"_s); // asked again: the only word left
+        QCOMPARE(quiz.hint(), u"1 / 2 correct — one more to learn!"_s);
+
+        wait(quiz.answerAsync(u"кот"_s));
+        row = library.progressOf(u"cat"_s);
+        QCOMPARE(row.value(u"repetitions"_s).toInt(), 3);
+        QCOMPARE(row.value(u"interval"_s).toInt(), 36500);
+        QCOMPARE(quiz.learned(), 1);
+        QCOMPARE(quiz.mastered(), 1);
+        QCOMPARE(library.fixture.count(u"SELECT SUM(words_learned) FROM daily_activity"_s), 1);
+        QCOMPARE(library.reviewedToday(), 2);
+        QCOMPARE(quiz.phase(), u"batchComplete"_s);
+        QCOMPARE(quiz.completeLine(), u"1 words learned in this batch"_s);
+
+        wait(quiz.nextBatchAsync()); // nothing left: the run's answers give the second text
+        QCOMPARE(quiz.phase(), u"quizComplete"_s);
+        QCOMPARE(quiz.completeLine(), u"Great job! You've learned all the words in this session."_s);
+    }
+
+    void quizWrongAnswerStartsTheWordOver()
+    {
+        Library library({{u"cat"_s, u"кот"_s}, {u"dog"_s, u"пёс"_s}});
+        HeldWaits waits;
+        QuizSession quiz;
+        bind(quiz, library, waits.sleep());
+        wait(quiz.beginAsync());
+        const QString first = quiz.word();
+        const QString right = first == u"cat" ? u"кот"_s : u"пёс"_s;
+        const QString wrong = first == u"cat" ? u"пёс"_s : u"кот"_s;
+        const double ease = library.progressOf(first).value(u"ease_factor"_s).toDouble();
+
+        // Answers to one word, each seen while the question is still shown: 4, 1, 4.
+        struct Step
+        {
+            bool correct;
+            int repetitions;
+            QString hint;
+        };
+        const Step steps[] = {
+            {true, 1, u"1 / 2 correct — one more to learn!"_s},
+            {false, 0, u"0 / 2 correct"_s},
+            {true, 1, u"1 / 2 correct — one more to learn!"_s},
+        };
+        for (const Step& step : steps) {
+            QCOMPARE(quiz.word(), first);
+            quiz.answer(step.correct ? right : wrong);
+            QTRY_COMPARE(waits.asked.size(), 1); // graded; the 1200 ms wait is held
+            QCOMPARE(quiz.hint(), step.hint);
+            QCOMPARE(library.progressOf(first).value(u"repetitions"_s).toInt(), step.repetitions);
+            QCOMPARE(stateOf(quiz, right), u"correct"_s);
+            if (!step.correct)
+                QCOMPARE(stateOf(quiz, wrong), u"wrong"_s);
+            quiz.answer(right); // a second answer to the same question is ignored
+            QCOMPARE(waits.asked.size(), 1);
+            QCOMPARE(waits.asked.takeFirst(), milliseconds(1200));
+            // The other word comes next; answering it wrong keeps both in play, and the
+            // first one is asked again after it.
+            emit waits.released();
+            QTRY_VERIFY(quiz.word() != first);
+            quiz.answer(u"none of them"_s);
+            QTRY_COMPARE(waits.asked.size(), 1);
+            waits.asked.clear();
+            emit waits.released();
+            QTRY_COMPARE(quiz.word(), first);
+        }
+        // The third grade started from the batch's copy: ease as fetched, no drop from the 1.
+        QCOMPARE(library.progressOf(first).value(u"ease_factor"_s).toDouble(), ease);
+        QCOMPARE(quiz.correctCount(), 2);
+        QCOMPARE(quiz.wrong(), 4);
+        QCOMPARE(quiz.streak(), 0);
+        QCOMPARE(quiz.bestStreak(), 1);
+        QCOMPARE(library.reviewedToday(), 6);
+    }
+
+    void quizNeverAsksTheSameWordTwiceInARow()
+    {
+        Library library({{u"cat"_s, u"кот"_s}, {u"dog"_s, u"пёс"_s}, {u"owl"_s, u"сова"_s}});
+        QuizSession quiz;
+        bind(quiz, library);
+        quiz.setRandom([](qint64 bound) { return bound - 1; });
+        wait(quiz.beginAsync());
+        QString last;
+        int questions = 0;
+        while (quiz.phase() == u"question" && ++questions < 40) {
+            const int left = quiz.batchSize() - quiz.mastered();
+            if (left > 1)
+                QVERIFY2(quiz.word() != last, qPrintable(last));
+            last = quiz.word();
+            // Wrong answers first keep every word in play for a while.
+            wait(quiz.answerAsync(questions > 6 ? translationOf(last) : u"none"_s));
+        }
+        QCOMPARE(quiz.phase(), u"batchComplete"_s);
+        QCOMPARE(quiz.learned(), 3);
+        QVERIFY(quiz.choices().isEmpty());
+    }
+
+    void quizPoolHoldsSharedTranslationsOnce()
+    {
+        // Three distinct translations among four words; two words share one.
+        Library library({{u"big"_s, u"большой"_s}, {u"large"_s, u"большой"_s}, {u"red"_s, u"красный"_s},
+            {u"old"_s, u"старый"_s}});
+        QuizSession quiz;
+        bind(quiz, library);
+        quiz.setRandom(systemRandom); // wrong answers keep all four in play until one comes up
+        wait(quiz.beginAsync());
+        for (int asked = 0; asked < 60; ++asked) {
+            QStringList choices = texts(quiz.choices());
+            QCOMPARE(choices.size(), 3);
+            choices.sort();
+            QCOMPARE(choices, QStringList({u"большой"_s, u"красный"_s, u"старый"_s}));
+            if (quiz.word() == u"big" || quiz.word() == u"large") {
+                wait(quiz.answerAsync(u"большой"_s));
+                QCOMPARE(quiz.correctCount(), 1);
+                return;
+            }
+            wait(quiz.answerAsync(u"none"_s));
+        }
+        QFAIL("no word with the shared translation was asked");
+    }
+
+    void quizEmptyFirstBatch()
+    {
+        Library library({{u"cat"_s, u"кот"_s}});
+        wait(library.practice.ensureProgressRowsAsync());
+        wait(library.fixture.db.execute(u"UPDATE progress SET repetitions = 3"_s));
+        QuizSession quiz;
+        bind(quiz, library);
+        wait(quiz.beginAsync());
+        QCOMPARE(quiz.phase(), u"quizComplete"_s);
+        QCOMPARE(quiz.completeLine(), u"All words in this library are already learned!"_s);
+    }
+
+    void quizFailedRatingLeavesTheQuestionAnswered()
+    {
+        Library library({{u"cat"_s, u"кот"_s}, {u"dog"_s, u"пёс"_s}});
+        HeldWaits waits;
+        QuizSession quiz;
+        bind(quiz, library, waits.sleep());
+        wait(quiz.beginAsync());
+        wait(library.fixture.db.execute(u"CREATE TRIGGER no_rating BEFORE UPDATE ON progress"
+                                        " BEGIN SELECT RAISE(ABORT, 'read-only for the test'); END"_s));
+        const QString word = quiz.word();
+        QVERIFY(!mirvo::testing::failureOf(quiz.answerAsync(translationOf(word))).isEmpty());
+        QVERIFY(quiz.answered());
+        QCOMPARE(quiz.word(), word);
+        QCOMPARE(waits.asked.size(), 0); // no next question scheduled
+    }
+
+    void closingTheViewCancelsThePendingStep()
+    {
+        Library library({{u"cat"_s, u"кот"_s}, {u"dog"_s, u"пёс"_s}});
+        HeldWaits waits;
+        auto quiz = std::make_unique<QuizSession>();
+        bind(*quiz, library, waits.sleep());
+        wait(quiz->beginAsync());
+        quiz->answer(translationOf(quiz->word()));
+        QTRY_COMPARE(waits.asked.size(), 1);
+        quiz.reset();
+        emit waits.released(); // the step wakes to find its session gone
+        QTest::qWait(20);
+        QCOMPARE(library.reviewedToday(), 1);
+    }
+
+    void reviewAsksEachLearnedWordOnce()
+    {
+        Library library({{u"cat"_s, u"кот"_s}, {u"dog"_s, u"пёс"_s}, {u"owl"_s, u"сова"_s}});
+        wait(library.practice.ensureProgressRowsAsync());
+        wait(library.fixture.db.execute(u"UPDATE progress SET repetitions = 3, interval = 36500,"
+                                        " last_review = datetime('now', '-2 days')"_s));
+        HeldWaits waits;
+        ReviewSession review;
+        bind(review, library, waits.sleep());
+        wait(review.beginAsync());
+        QCOMPARE(review.phase(), u"card"_s);
+        QCOMPARE(review.count(), 3);
+        QCOMPARE(review.progressText(), u"1 / 3"_s);
+        QCOMPARE(texts(review.choices()).size(), 3); // three distinct translations in all
+
+        const QString forgottenWord = review.word();
+        review.answer(u"none"_s);
+        QTRY_COMPARE(waits.asked, QList{milliseconds(1000)});
+        QCOMPARE(library.progressOf(forgottenWord).value(u"repetitions"_s).toInt(), 0);
+        for (int i = 0; i < 2; ++i) {
+            emit waits.released();
+            QTRY_COMPARE(review.progressText(), u"%1 / 3"_s.arg(i + 2));
+            review.answer(translationOf(review.word()));
+            QTRY_COMPARE(waits.asked.size(), i + 2);
+        }
+        emit waits.released();
+        QTRY_COMPARE(review.phase(), u"finished"_s);
+        QCOMPARE(review.correctCount(), 2);
+        QCOMPARE(review.forgotten(), 1);
+        QCOMPARE(review.bestStreak(), 2);
+        QCOMPARE(review.finishedLine(),
+            u"You've reviewed 3 learned words. 1 words were forgotten and returned to the learning queue."_s);
+    }
+
+    void reviewOfWordsRatedToday()
+    {
+        Library library({{u"cat"_s, u"кот"_s}});
+        wait(library.practice.ensureProgressRowsAsync());
+        wait(library.fixture.db.execute(
+            u"UPDATE progress SET repetitions = 3, interval = 36500, last_review = datetime('now', '-1 hour')"_s));
+        ReviewSession review;
+        bind(review, library);
+        wait(review.beginAsync());
+        QCOMPARE(review.phase(), u"finished"_s);
+        QCOMPARE(
+            review.finishedLine(), u"You've reviewed 0 learned words. Everything is still in your memory!"_s);
+    }
+
+    void flashcardsRateOncePerCardAcrossBatches()
+    {
+        Library library(numbered(25));
+        HeldWaits waits;
+        FlashcardSession cards;
+        bind(cards, library, waits.sleep());
+        wait(cards.loadStatsAsync());
+        QVERIFY(cards.canStart());
+        wait(cards.startReviewAsync());
+        QCOMPARE(cards.phase(), u"review"_s);
+        QCOMPARE(cards.counter(), u"1 / 20"_s);
+
+        // On the front the rating buttons do nothing.
+        wait(cards.rateAsync(5));
+        QVERIFY(!cards.rating());
+        QCOMPARE(waits.asked.size(), 0);
+
+        cards.turn();
+        QVERIFY(cards.revealed());
+        QCOMPARE(cards.translation(), library.practice.displayTranslation(cards.card()));
+        const qint64 firstId = cards.card().value(u"id"_s).toLongLong();
+        cards.rate(5);
+        cards.rate(5); // a double click
+        QTRY_COMPARE(waits.asked.size(), 1);
+        QCOMPARE(waits.asked.first(), milliseconds(150));
+        cards.turn(); // the card is on its way out
+        emit waits.released();
+        QTRY_COMPARE(cards.counter(), u"2 / 20"_s);
+        QVERIFY(!cards.revealed());
+        QVERIFY(cards.card().value(u"id"_s).toLongLong() != firstId);
+        QCOMPARE(library.reviewedToday(), 1);
+
+        cards.setSleep(noWait);
+        while (cards.phase() == u"review") {
+            cards.turn();
+            wait(cards.rateAsync(cards.ratedCount() % 2 ? 1 : 3));
+        }
+        QCOMPARE(cards.phase(), u"batchComplete"_s);
+        QCOMPARE(cards.reviewedLine(), u"20 cards reviewed"_s);
+        QCOMPARE(cards.stats()->due, 5);
+
+        wait(cards.nextBatchAsync());
+        QCOMPARE(cards.counter(), u"1 / 5"_s);
+        while (cards.phase() == u"review") {
+            cards.turn();
+            wait(cards.rateAsync(1));
+        }
+        QCOMPARE(cards.reviewedLine(), u"25 cards reviewed"_s);
+        // Every rating moves the card a day ahead, whatever the grade.
+        wait(cards.nextBatchAsync());
+        QCOMPARE(cards.phase(), u"allDone"_s);
+        QCOMPARE(library.reviewedToday(), 25);
+    }
+
+    void flashcardsWithNothingDue()
+    {
+        Library library(numbered(2));
+        wait(library.practice.ensureProgressRowsAsync());
+        wait(library.fixture.db.execute(u"UPDATE progress SET next_review = datetime('now', '+1 day')"_s));
+        FlashcardSession cards;
+        bind(cards, library);
+        wait(cards.loadStatsAsync());
+        QVERIFY(!cards.canStart());
+        wait(cards.startReviewAsync());
+        QCOMPARE(cards.phase(), u"allDone"_s);
+    }
+
+private:
+    static QString translationOf(const QString& word)
+    {
+        static const QHash<QString, QString> known{{u"cat"_s, u"кот"_s}, {u"dog"_s, u"пёс"_s},
+            {u"owl"_s, u"сова"_s}, {u"big"_s, u"большой"_s}, {u"large"_s, u"большой"_s}};
+        return known.value(word);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPracticeSessions)
+#include "tst_practicesessions.moc"

@@ -1,0 +1,76 @@
+#include "learning/choicesession.h"
+
+namespace mirvo::learning {
+
+using namespace Qt::StringLiterals;
+
+QStringList buildChoices(
+    const QString& correct, const QStringList& pool, int distractors, const store::Random& random)
+{
+    QStringList candidates;
+    for (const QString& text : pool) {
+        if (text != correct)
+            candidates.append(text);
+    }
+    store::shuffle(candidates, random);
+    QStringList choices{correct};
+    choices.append(candidates.mid(0, distractors));
+    store::shuffle(choices, random);
+    return choices;
+}
+
+QVariantList ChoiceSession::choices() const
+{
+    QVariantList entries;
+    for (const QString& text : m_choices) {
+        QString state = u"open"_s;
+        if (m_chosen)
+            state = text == m_correctText ? u"correct"_s : text == *m_chosen ? u"wrong"_s : u"muted"_s;
+        entries.append(QVariantMap{{u"text"_s, text}, {u"state"_s, state}});
+    }
+    return entries;
+}
+
+void ChoiceSession::begin()
+{
+    run(beginAsync(), "starting a multiple-choice run");
+}
+
+void ChoiceSession::answer(const QString& text)
+{
+    run(answerAsync(text), "grading an answer");
+}
+
+void ChoiceSession::ask(QVariantMap card, int distractors)
+{
+    m_card = std::move(card);
+    m_correctText = practice().displayTranslation(m_card);
+    m_choices = buildChoices(m_correctText, m_pool, distractors, m_random);
+    m_chosen.reset();
+    emit questionChanged();
+}
+
+void ChoiceSession::clearQuestion()
+{
+    m_card.clear();
+    m_choices.clear();
+    m_chosen.reset();
+    emit questionChanged();
+}
+
+bool ChoiceSession::choose(const QString& text)
+{
+    m_chosen = text;
+    const bool right = text == m_correctText;
+    if (right) {
+        ++m_correct;
+        m_bestStreak = std::max(m_bestStreak, ++m_streak);
+    } else {
+        m_streak = 0;
+    }
+    emit questionChanged();
+    emit countersChanged();
+    return right;
+}
+
+} // namespace mirvo::learning

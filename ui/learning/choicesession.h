@@ -1,0 +1,77 @@
+#pragma once
+
+#include "learning/practicesession.h"
+
+#include <optional>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace mirvo::learning {
+
+// The correct text and up to `distractors` other texts of the pool, in random order.
+[[nodiscard]] QStringList buildChoices(
+    const QString& correct, const QStringList& pool, int distractors, const store::Random& random);
+
+// What the two multiple-choice modes share: the answer pool, the question's word and
+// choices, one answer per question, and the correct and streak counters.
+class ChoiceSession : public PracticeSession
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(QString word READ word NOTIFY questionChanged)
+    Q_PROPERTY(QString transcription READ transcription NOTIFY questionChanged)
+    // One entry per choice: { text, state }, the state "open" before the answer and then
+    // "correct", "wrong" (the chosen wrong text) or "muted".
+    Q_PROPERTY(QVariantList choices READ choices NOTIFY questionChanged)
+    Q_PROPERTY(bool answered READ answered NOTIFY questionChanged)
+    Q_PROPERTY(int correct READ correctCount NOTIFY countersChanged)
+    Q_PROPERTY(int streak READ streak NOTIFY countersChanged)
+    Q_PROPERTY(int bestStreak READ bestStreak NOTIFY countersChanged)
+
+public:
+    using PracticeSession::PracticeSession;
+
+    [[nodiscard]] QString word() const { return m_card.value(QStringLiteral("word_en")).toString(); }
+    [[nodiscard]] QString transcription() const
+    {
+        return m_card.value(QStringLiteral("transcription")).toString();
+    }
+    [[nodiscard]] QVariantList choices() const;
+    [[nodiscard]] const QStringList& choiceTexts() const { return m_choices; }
+    [[nodiscard]] bool answered() const { return m_chosen.has_value(); }
+    [[nodiscard]] int correctCount() const { return m_correct; }
+    [[nodiscard]] int streak() const { return m_streak; }
+    [[nodiscard]] int bestStreak() const { return m_bestStreak; }
+
+    virtual QCoro::Task<> beginAsync() = 0;
+    virtual QCoro::Task<> answerAsync(QString text) = 0;
+
+    Q_INVOKABLE void begin();
+    Q_INVOKABLE void answer(const QString& text);
+
+signals:
+    void questionChanged();
+    void countersChanged();
+
+protected:
+    // Shows a card with choices from the pool.
+    void ask(QVariantMap card, int distractors);
+    void clearQuestion();
+    // Records the choice; whether it is correct. Counts correct answers and the streak.
+    bool choose(const QString& text);
+    void setPool(QStringList pool) { m_pool = std::move(pool); }
+    [[nodiscard]] const QVariantMap& card() const { return m_card; }
+
+private:
+    QStringList m_pool;
+    QVariantMap m_card;
+    QString m_correctText;
+    QStringList m_choices;
+    std::optional<QString> m_chosen;
+    int m_correct = 0;
+    int m_streak = 0;
+    int m_bestStreak = 0;
+};
+
+} // namespace mirvo::learning

@@ -1,0 +1,157 @@
+#include "learning/flashcardsession.h"
+
+namespace mirvo::learning {
+
+using namespace Qt::StringLiterals;
+
+FlashcardSession::FlashcardSession(QObject* parent)
+    : PracticeSession(parent)
+{
+    setPhase(u"intro"_s);
+}
+
+QVariantMap FlashcardSession::card() const
+{
+    return m_index < m_batch.size() ? m_batch.at(m_index).toMap() : QVariantMap();
+}
+
+QString FlashcardSession::counter() const
+{
+    return u"%1 / %2"_s.arg(m_index + 1).arg(m_batch.size());
+}
+
+QString FlashcardSession::reviewedLine() const
+{
+    return u"%1 cards reviewed"_s.arg(m_ratedCount);
+}
+
+QCoro::Task<> FlashcardSession::loadStatsAsync()
+{
+    const QPointer guard(this);
+    const PracticeStats stats = co_await practice().getStatsAsync();
+    if (!guard)
+        co_return;
+    m_stats = stats;
+    emit statsChanged();
+}
+
+QCoro::Task<> FlashcardSession::startReviewAsync()
+{
+    if (phase() == u"loading")
+        co_return;
+    setPhase(u"loading"_s);
+    const QPointer guard(this);
+    QVariantList batch = co_await practice().fetchDueCardsAsync();
+    if (!guard)
+        co_return;
+    setBatch(std::move(batch));
+    setPhase(m_batch.isEmpty() ? u"allDone"_s : u"review"_s);
+}
+
+QCoro::Task<> FlashcardSession::rateAsync(int grade)
+{
+    if (phase() != u"review" || !m_revealed || m_rating || (grade != 1 && grade != 3 && grade != 5))
+        co_return;
+    setRating(true);
+    const QPointer guard(this);
+    const QVariantMap rated = card();
+    try {
+        co_await m_sleep(reportDelay);
+        if (!guard)
+            co_return;
+        setRevealed(false);
+        co_await practice().rateCardAsync(rated.value(u"id"_s).toLongLong(), grade, reviewStateOf(rated));
+    } catch (...) {
+        if (guard)
+            setRating(false); // the card shows again and may be rated again
+        throw;
+    }
+    if (!guard)
+        co_return;
+    ++m_ratedCount;
+    emit ratedCountChanged();
+    if (m_index + 1 < m_batch.size()) {
+        showCard(m_index + 1);
+        setRating(false);
+        co_return;
+    }
+    co_await loadStatsAsync();
+    if (!guard)
+        co_return;
+    setRating(false);
+    setPhase(u"batchComplete"_s);
+}
+
+QCoro::Task<> FlashcardSession::nextBatchAsync()
+{
+    if (phase() != u"batchComplete")
+        co_return;
+    setPhase(u"loading"_s);
+    const QPointer guard(this);
+    PracticeStore& store = practice();
+    QCoro::Task<QVariantList> fetching = store.fetchDueCardsAsync();
+    QCoro::Task<PracticeStats> counting = store.getStatsAsync();
+    QVariantList batch = co_await std::move(fetching);
+    const PracticeStats stats = co_await std::move(counting);
+    if (!guard)
+        co_return;
+    m_stats = stats;
+    emit statsChanged();
+    setBatch(std::move(batch));
+    setPhase(m_batch.isEmpty() ? u"allDone"_s : u"review"_s);
+}
+
+void FlashcardSession::begin()
+{
+    run(loadStatsAsync(), "loading the flashcard counts");
+}
+
+void FlashcardSession::startReview()
+{
+    run(startReviewAsync(), "fetching the due cards");
+}
+
+void FlashcardSession::turn()
+{
+    if (phase() == u"review" && !m_rating)
+        setRevealed(!m_revealed);
+}
+
+void FlashcardSession::rate(int grade)
+{
+    run(rateAsync(grade), "rating a flashcard");
+}
+
+void FlashcardSession::nextBatch()
+{
+    run(nextBatchAsync(), "fetching the next batch");
+}
+
+void FlashcardSession::setBatch(QVariantList batch)
+{
+    m_batch = std::move(batch);
+    showCard(0);
+}
+
+void FlashcardSession::showCard(qsizetype index)
+{
+    m_index = index;
+    const QVariantMap shown = card();
+    m_translation = shown.isEmpty() ? QString() : practice().displayTranslation(shown);
+    setRevealed(false);
+    emit cardChanged();
+}
+
+void FlashcardSession::setRevealed(bool revealed)
+{
+    if (std::exchange(m_revealed, revealed) != revealed)
+        emit revealedChanged();
+}
+
+void FlashcardSession::setRating(bool rating)
+{
+    if (std::exchange(m_rating, rating) != rating)
+        emit ratingChanged();
+}
+
+} // namespace mirvo::learning

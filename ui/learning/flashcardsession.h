@@ -1,0 +1,80 @@
+#pragma once
+
+#include "learning/practicesession.h"
+
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace mirvo::learning {
+
+// The flashcard mode: due cards in batches of up to 20, each turned by a click and rated
+// 1, 3 or 5. Phases: "intro", "loading", "review", "batchComplete", "allDone".
+class FlashcardSession : public PracticeSession
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariant stats READ statsValue NOTIFY statsChanged)
+    Q_PROPERTY(bool canStart READ canStart NOTIFY statsChanged)
+    Q_PROPERTY(QVariantMap card READ card NOTIFY cardChanged)
+    Q_PROPERTY(QString translation READ translation NOTIFY cardChanged)
+    // "{position} / {size}" of the card under review.
+    Q_PROPERTY(QString counter READ counter NOTIFY cardChanged)
+    Q_PROPERTY(bool revealed READ revealed NOTIFY revealedChanged)
+    // A rating is being applied: the card fades out and takes no other rating.
+    Q_PROPERTY(bool rating READ rating NOTIFY ratingChanged)
+    Q_PROPERTY(int ratedCount READ ratedCount NOTIFY ratedCountChanged)
+    Q_PROPERTY(QString reviewedLine READ reviewedLine NOTIFY ratedCountChanged)
+
+public:
+    explicit FlashcardSession(QObject* parent = nullptr);
+
+    static constexpr std::chrono::milliseconds reportDelay{150};
+
+    [[nodiscard]] const std::optional<PracticeStats>& stats() const { return m_stats; }
+    [[nodiscard]] bool canStart() const { return !m_stats || m_stats->due > 0; }
+    [[nodiscard]] QVariantMap card() const;
+    [[nodiscard]] QString translation() const { return m_translation; }
+    [[nodiscard]] QString counter() const;
+    [[nodiscard]] bool revealed() const { return m_revealed; }
+    [[nodiscard]] bool rating() const { return m_rating; }
+    [[nodiscard]] int ratedCount() const { return m_ratedCount; }
+    [[nodiscard]] QString reviewedLine() const;
+
+    QCoro::Task<> loadStatsAsync();
+    QCoro::Task<> startReviewAsync();
+    QCoro::Task<> rateAsync(int grade);
+    QCoro::Task<> nextBatchAsync();
+
+    // Loads the intro's counts.
+    Q_INVOKABLE void begin();
+    Q_INVOKABLE void startReview();
+    // Turns the card over, and back.
+    Q_INVOKABLE void turn();
+    // 1, 3 or 5; taken only while the back shows, once per card.
+    Q_INVOKABLE void rate(int grade);
+    Q_INVOKABLE void nextBatch();
+
+signals:
+    void statsChanged();
+    void cardChanged();
+    void revealedChanged();
+    void ratingChanged();
+    void ratedCountChanged();
+
+private:
+    [[nodiscard]] QVariant statsValue() const { return learning::statsValue(m_stats); }
+    void setBatch(QVariantList batch);
+    void showCard(qsizetype index);
+    void setRevealed(bool revealed);
+    void setRating(bool rating);
+
+    std::optional<PracticeStats> m_stats;
+    QVariantList m_batch;
+    qsizetype m_index = 0;
+    QString m_translation;
+    bool m_revealed = false;
+    bool m_rating = false;
+    int m_ratedCount = 0;
+};
+
+} // namespace mirvo::learning

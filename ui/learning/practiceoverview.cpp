@@ -1,0 +1,169 @@
+#include "learning/practiceoverview.h"
+
+#include <cmath>
+
+namespace mirvo::learning {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct ModeCard
+{
+    const char16_t* mode;
+    const char16_t* title;
+    const char16_t* description;
+    const char16_t* icon;
+    const char16_t* badgeSuffix;
+};
+
+constexpr ModeCard MODE_CARDS[] = {
+    {u"flashcard", u"Flashcards", u"Review due cards with SM-2 algorithm.", u"layers", u" DUE"},
+    {u"quiz", u"Quick Quiz", u"Learn new words with multiple choice.", u"list-checks", u" NEW"},
+    {u"review", u"Review Learned", u"Test words already in your memory.", u"graduation-cap", u" LEARNED"},
+};
+
+// The number a mode's badge counts: due, new (not learned) or learned words.
+qint64 badgeCount(QStringView mode, const PracticeStats& stats)
+{
+    if (mode == u"flashcard")
+        return stats.due;
+    if (mode == u"quiz")
+        return stats.total - stats.learned;
+    return stats.learned;
+}
+
+} // namespace
+
+QString libraryNameOf(const QVariantList& libraries, std::optional<qint64> id)
+{
+    if (id) {
+        for (const QVariant& library : libraries) {
+            const QVariantMap row = library.toMap();
+            if (row.value(u"id"_s).toLongLong() == *id)
+                return row.value(u"name"_s).toString();
+        }
+    }
+    return u"—"_s;
+}
+
+PracticeOverview::PracticeOverview(QObject* parent)
+    : QObject(parent)
+{ }
+
+void PracticeOverview::setStore(PracticeStore* store)
+{
+    if (m_store == store)
+        return;
+    if (m_store)
+        disconnect(m_store, nullptr, this, nullptr);
+    m_store = store;
+    if (store) {
+        connect(store, &PracticeStore::libraryIdChanged, this, &PracticeOverview::libraryNameChanged);
+        connect(store, &PracticeStore::libraryIdChanged, this, &PracticeOverview::reload);
+        connect(store, &PracticeStore::languageChanged, this, &PracticeOverview::reload);
+    }
+    emit storeChanged();
+    emit libraryNameChanged();
+    reload();
+}
+
+void PracticeOverview::setLibraries(store::LibraryStore* libraries)
+{
+    if (m_libraries == libraries)
+        return;
+    if (m_libraries)
+        disconnect(m_libraries, nullptr, this, nullptr);
+    m_libraries = libraries;
+    if (libraries)
+        connect(
+            libraries, &store::LibraryStore::librariesChanged, this, &PracticeOverview::libraryNameChanged);
+    emit librariesChanged();
+    emit libraryNameChanged();
+}
+
+QString PracticeOverview::libraryName() const
+{
+    return libraryNameOf(m_libraries ? m_libraries->libraries() : QVariantList(),
+        m_store ? m_store->libraryId() : std::nullopt);
+}
+
+QVariant PracticeOverview::statsValue() const
+{
+    return learning::statsValue(m_stats);
+}
+
+QString PracticeOverview::progress() const
+{
+    if (!m_stats || m_stats->total == 0)
+        return u"0%"_s;
+    const double percent = 100.0 * double(m_stats->learned) / double(m_stats->total);
+    return QString::number(std::llround(percent)) + u'%';
+}
+
+bool PracticeOverview::enabled(QStringView mode) const
+{
+    if (!m_stats) // the flashcards stay open while the counts load
+        return mode == u"flashcard";
+    return badgeCount(mode, *m_stats) > 0;
+}
+
+QVariantList PracticeOverview::modes() const
+{
+    QVariantList cards;
+    for (const ModeCard& card : MODE_CARDS) {
+        const qint64 count = m_stats ? badgeCount(card.mode, *m_stats) : 0;
+        cards.append(QVariantMap{
+            {u"mode"_s, QString::fromUtf16(card.mode)},
+            {u"title"_s, QString::fromUtf16(card.title)},
+            {u"description"_s, QString::fromUtf16(card.description)},
+            {u"icon"_s, QString::fromUtf16(card.icon)},
+            {u"badge"_s, QString::number(count) + QString::fromUtf16(card.badgeSuffix)},
+            {u"highlighted"_s, count > 0},
+            {u"enabled"_s, enabled(card.mode)},
+        });
+    }
+    return cards;
+}
+
+QCoro::Task<> PracticeOverview::reloadAsync()
+{
+    if (!m_store)
+        co_return;
+    const int reload = ++m_reloads;
+    const QPointer guard(this);
+    const PracticeStats stats = co_await m_store->getStatsAsync();
+    if (!guard || reload != m_reloads)
+        co_return;
+    m_stats = stats;
+    emit statsChanged();
+}
+
+void PracticeOverview::reload()
+{
+    store::runDetached(reloadAsync(), u"loading the practice counts"_s);
+}
+
+void PracticeOverview::choose(const QString& mode)
+{
+    const bool known
+        = std::ranges::any_of(MODE_CARDS, [&mode](const ModeCard& card) { return mode == card.mode; });
+    if (known && enabled(mode))
+        setMode(mode);
+}
+
+void PracticeOverview::back()
+{
+    setMode(u"select"_s);
+    reload();
+}
+
+void PracticeOverview::setMode(const QString& mode)
+{
+    if (m_mode == mode)
+        return;
+    m_mode = mode;
+    emit modeChanged();
+}
+
+} // namespace mirvo::learning

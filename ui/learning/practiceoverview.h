@@ -1,0 +1,77 @@
+#pragma once
+
+#include "learning/practicesession.h"
+#include "learning/practicestore.h"
+#include "store/librarystore.h"
+
+#include <optional>
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+#include <QVariantList>
+
+namespace mirvo::learning {
+
+// The Practice tab's selection view: which mode runs, the active library's name and
+// counts, and the three mode cards. The counts reload whenever the view is shown again
+// and whenever the library or the language changes.
+class PracticeOverview : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(mirvo::learning::PracticeStore* store READ store WRITE setStore NOTIFY storeChanged)
+    Q_PROPERTY(
+        mirvo::store::LibraryStore* libraries READ libraries WRITE setLibraries NOTIFY librariesChanged)
+    // "select", "flashcard", "quiz" or "review".
+    Q_PROPERTY(QString mode READ mode NOTIFY modeChanged)
+    Q_PROPERTY(QString libraryName READ libraryName NOTIFY libraryNameChanged)
+    Q_PROPERTY(QVariant stats READ statsValue NOTIFY statsChanged)
+    // Learned of total as a whole percentage, "0%" for an empty library.
+    Q_PROPERTY(QString progress READ progress NOTIFY statsChanged)
+    // The mode cards: { mode, title, description, icon, badge, highlighted, enabled }.
+    Q_PROPERTY(QVariantList modes READ modes NOTIFY statsChanged)
+
+public:
+    explicit PracticeOverview(QObject* parent = nullptr);
+
+    [[nodiscard]] PracticeStore* store() const { return m_store; }
+    void setStore(PracticeStore* store);
+    [[nodiscard]] store::LibraryStore* libraries() const { return m_libraries; }
+    void setLibraries(store::LibraryStore* libraries);
+    [[nodiscard]] const QString& mode() const { return m_mode; }
+    [[nodiscard]] QString libraryName() const;
+    [[nodiscard]] const std::optional<PracticeStats>& stats() const { return m_stats; }
+    [[nodiscard]] QString progress() const;
+    [[nodiscard]] QVariantList modes() const;
+
+    QCoro::Task<> reloadAsync();
+
+    Q_INVOKABLE void reload();
+    // A disabled mode is not entered.
+    Q_INVOKABLE void choose(const QString& mode);
+    // Back to the selection view, with fresh counts.
+    Q_INVOKABLE void back();
+
+signals:
+    void storeChanged();
+    void librariesChanged();
+    void modeChanged();
+    void libraryNameChanged();
+    void statsChanged();
+
+private:
+    [[nodiscard]] QVariant statsValue() const;
+    [[nodiscard]] bool enabled(QStringView mode) const;
+    void setMode(const QString& mode);
+
+    QPointer<PracticeStore> m_store;
+    QPointer<store::LibraryStore> m_libraries;
+    QString m_mode = QStringLiteral("select");
+    std::optional<PracticeStats> m_stats;
+    int m_reloads = 0; // only the latest reload sets the counts
+};
+
+// The library's name, or "—" when the id names none.
+[[nodiscard]] QString libraryNameOf(const QVariantList& libraries, std::optional<qint64> id);
+
+} // namespace mirvo::learning

@@ -1,0 +1,159 @@
+#include "learning/quizsession.h"
+
+namespace mirvo::learning {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Two correct answers in a row make a word mastered for the run.
+constexpr int masteredCount = 2;
+
+} // namespace
+
+QuizSession::QuizSession(QObject* parent)
+    : ChoiceSession(parent)
+{
+    setPhase(u"loading"_s);
+}
+
+int QuizSession::mastered() const
+{
+    return int(std::ranges::count_if(m_counts, [](int count) { return count >= masteredCount; }));
+}
+
+QString QuizSession::hint() const
+{
+    return phase() == u"question" && countOf(currentId()) == 1 ? u"1 / 2 correct — one more to learn!"_s
+                                                               : u"0 / 2 correct"_s;
+}
+
+QString QuizSession::completeLine() const
+{
+    if (phase() == u"batchComplete")
+        return u"%1 words learned in this batch"_s.arg(m_batch.size());
+    if (correctCount() == 0 && m_wrong == 0)
+        return u"All words in this library are already learned!"_s;
+    return u"Great job! You've learned all the words in this session."_s;
+}
+
+qint64 QuizSession::currentId() const
+{
+    return m_current >= 0 ? m_batch.at(m_current).toMap().value(u"id"_s).toLongLong() : -1;
+}
+
+QCoro::Task<> QuizSession::beginAsync()
+{
+    const QPointer guard(this);
+    PracticeStore& store = practice();
+    QCoro::Task<QVariantList> fetching = store.fetchNewCardsAsync(batchLimit);
+    QCoro::Task<QStringList> pooling = store.fetchAnswerPoolAsync();
+    QVariantList batch = co_await std::move(fetching);
+    QStringList pool = co_await std::move(pooling);
+    if (!guard)
+        co_return;
+    setPool(std::move(pool));
+    startBatch(std::move(batch));
+}
+
+QCoro::Task<> QuizSession::nextBatchAsync()
+{
+    if (phase() != u"batchComplete")
+        co_return;
+    setPhase(u"loading"_s);
+    const QPointer guard(this);
+    QVariantList batch = co_await practice().fetchNewCardsAsync(batchLimit);
+    if (guard)
+        startBatch(std::move(batch));
+}
+
+void QuizSession::startBatch(QVariantList batch)
+{
+    m_batch = std::move(batch);
+    m_counts.clear();
+    emit countersChanged();
+    if (m_batch.isEmpty()) {
+        m_current = -1;
+        clearQuestion();
+        setPhase(u"quizComplete"_s);
+        return;
+    }
+    pickQuestion();
+}
+
+void QuizSession::pickQuestion()
+{
+    QList<qsizetype> candidates;
+    for (qsizetype i = 0; i < m_batch.size(); ++i) {
+        if (countOf(m_batch.at(i).toMap().value(u"id"_s).toLongLong()) < masteredCount)
+            candidates.append(i);
+    }
+    if (candidates.size() > 1 && m_lastAsked) {
+        candidates.removeIf([this](qsizetype i) {
+            return m_batch.at(i).toMap().value(u"id"_s).toLongLong() == *m_lastAsked;
+        });
+    }
+    if (candidates.isEmpty()) {
+        m_current = -1;
+        clearQuestion();
+        setPhase(u"batchComplete"_s);
+        return;
+    }
+    m_current = candidates.at(m_random(candidates.size()));
+    m_lastAsked = currentId();
+    ask(m_batch.at(m_current).toMap(), distractors);
+    setPhase(u"question"_s);
+}
+
+QCoro::Task<> QuizSession::answerAsync(QString text)
+{
+    if (phase() != u"question" || answered() || m_grading)
+        co_return;
+    const qsizetype index = m_current;
+    const qint64 id = currentId();
+    QVariantMap copy = m_batch.at(index).toMap();
+    int grade = 1;
+    if (choose(text)) {
+        const int count = ++m_counts[id];
+        grade = count >= masteredCount ? 5 : 4;
+        if (grade == 5)
+            ++m_learned;
+    } else {
+        m_counts[id] = 0;
+        ++m_wrong;
+    }
+    emit countersChanged();
+    emit questionChanged(); // the hint follows the new count
+
+    const QPointer guard(this);
+    m_grading = true;
+    try {
+        co_await practice().rateCardAsync(id, grade, reviewStateOf(copy));
+    } catch (...) {
+        if (guard)
+            m_grading = false; // answered, and no next question: the view stays as it is
+        throw;
+    }
+    if (!guard)
+        co_return;
+    // The batch's copy follows the grades; its ease and interval stay as fetched.
+    const int repetitions = copy.value(u"repetitions"_s).toInt();
+    if (grade == 1)
+        copy.insert(u"repetitions"_s, 0);
+    else if (countOf(id) < masteredCount)
+        copy.insert(u"repetitions"_s, repetitions + 1);
+    m_batch[index] = copy;
+
+    co_await m_sleep(nextDelay);
+    if (!guard)
+        co_return;
+    m_grading = false;
+    pickQuestion();
+}
+
+void QuizSession::nextBatch()
+{
+    run(nextBatchAsync(), "fetching the next quiz batch");
+}
+
+} // namespace mirvo::learning

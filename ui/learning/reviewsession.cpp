@@ -1,0 +1,88 @@
+#include "learning/reviewsession.h"
+
+namespace mirvo::learning {
+
+using namespace Qt::StringLiterals;
+
+ReviewSession::ReviewSession(QObject* parent)
+    : ChoiceSession(parent)
+{
+    setPhase(u"loading"_s);
+}
+
+QString ReviewSession::progressText() const
+{
+    return u"%1 / %2"_s.arg(std::min(m_position + 1, m_cards.size())).arg(m_cards.size());
+}
+
+double ReviewSession::progress() const
+{
+    return m_cards.isEmpty() ? 0.0
+                             : double(std::min(m_position + 1, m_cards.size())) / double(m_cards.size());
+}
+
+QString ReviewSession::finishedLine() const
+{
+    const QString ending = m_forgotten > 0
+        ? u"%1 words were forgotten and returned to the learning queue."_s.arg(m_forgotten)
+        : u"Everything is still in your memory!"_s;
+    return u"You've reviewed %1 learned words. "_s.arg(m_cards.size()) + ending;
+}
+
+QCoro::Task<> ReviewSession::beginAsync()
+{
+    const QPointer guard(this);
+    PracticeStore& store = practice();
+    QCoro::Task<QVariantList> fetching = store.fetchLearnedCardsAsync(cardLimit);
+    QCoro::Task<QStringList> pooling = store.fetchAnswerPoolAsync();
+    QVariantList cards = co_await std::move(fetching);
+    QStringList pool = co_await std::move(pooling);
+    if (!guard)
+        co_return;
+    setPool(std::move(pool));
+    m_cards = std::move(cards);
+    showPosition(0);
+}
+
+void ReviewSession::showPosition(qsizetype position)
+{
+    m_position = position;
+    if (position >= m_cards.size()) {
+        clearQuestion();
+        setPhase(u"finished"_s);
+        return;
+    }
+    ask(m_cards.at(position).toMap(), distractors);
+    setPhase(u"card"_s);
+}
+
+QCoro::Task<> ReviewSession::answerAsync(QString text)
+{
+    if (phase() != u"card" || answered() || m_grading)
+        co_return;
+    const QVariantMap rated = card();
+    const bool right = choose(text);
+    if (!right) {
+        ++m_forgotten;
+        emit countersChanged();
+    }
+    const QPointer guard(this);
+    m_grading = true;
+    try {
+        co_await practice().rateCardAsync(
+            rated.value(u"id"_s).toLongLong(), right ? 5 : 1, reviewStateOf(rated));
+    } catch (...) {
+        if (guard)
+            m_grading = false;
+        throw;
+    }
+    if (!guard)
+        co_return;
+    co_await m_sleep(nextDelay);
+    if (!guard)
+        co_return;
+    m_grading = false;
+    showPosition(m_position + 1);
+}
+
+} // namespace mirvo::learning
