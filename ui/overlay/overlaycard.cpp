@@ -14,8 +14,8 @@ namespace mirvo::ui {
 
 using namespace Qt::StringLiterals;
 using store::DatabaseBridge;
-using store::Rows;
 using store::realSleep;
+using store::Rows;
 using store::systemRandom;
 
 namespace {
