@@ -164,6 +164,16 @@ private slots:
             QVERIFY(!mode.toMap().value(u"enabled"_s).toBool());
     }
 
+    void noLanguageYetMakesNoRows()
+    {
+        // QML binds the library before the language: nothing may be written for "".
+        Library library(numbered(2));
+        library.practice.setLanguage(QString());
+        QCOMPARE(wait(library.practice.getStatsAsync()).total, 0);
+        QVERIFY(wait(library.practice.fetchDueCardsAsync()).isEmpty());
+        QCOMPARE(library.fixture.count(u"SELECT COUNT(*) FROM progress"_s), 0);
+    }
+
     void choicesComeFromThePool()
     {
         const auto identity = [](qint64 bound) { return bound - 1; }; // keeps every order

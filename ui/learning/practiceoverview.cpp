@@ -15,12 +15,14 @@ struct ModeCard
     const char16_t* description;
     const char16_t* icon;
     const char16_t* badgeSuffix;
+    const char16_t* tone; // the colour of the icon tile, the badge and the hover border
 };
 
 constexpr ModeCard MODE_CARDS[] = {
-    {u"flashcard", u"Flashcards", u"Review due cards with SM-2 algorithm.", u"layers", u" DUE"},
-    {u"quiz", u"Quick Quiz", u"Learn new words with multiple choice.", u"list-checks", u" NEW"},
-    {u"review", u"Review Learned", u"Test words already in your memory.", u"graduation-cap", u" LEARNED"},
+    {u"flashcard", u"Flashcards", u"Review due cards with SM-2 algorithm.", u"layers", u" DUE", u"warning"},
+    {u"quiz", u"Quick Quiz", u"Learn new words with multiple choice.", u"list-checks", u" NEW", u"success"},
+    {u"review", u"Review Learned", u"Test words already in your memory.", u"graduation-cap", u" LEARNED",
+        u"accent"},
 };
 
 // The number a mode's badge counts: due, new (not learned) or learned words.
@@ -118,6 +120,7 @@ QVariantList PracticeOverview::modes() const
             {u"title"_s, QString::fromUtf16(card.title)},
             {u"description"_s, QString::fromUtf16(card.description)},
             {u"icon"_s, QString::fromUtf16(card.icon)},
+            {u"tone"_s, QString::fromUtf16(card.tone)},
             {u"badge"_s, QString::number(count) + QString::fromUtf16(card.badgeSuffix)},
             {u"highlighted"_s, count > 0},
             {u"enabled"_s, enabled(card.mode)},

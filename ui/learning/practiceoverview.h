@@ -28,7 +28,8 @@ class PracticeOverview : public QObject
     Q_PROPERTY(QVariant stats READ statsValue NOTIFY statsChanged)
     // Learned of total as a whole percentage, "0%" for an empty library.
     Q_PROPERTY(QString progress READ progress NOTIFY statsChanged)
-    // The mode cards: { mode, title, description, icon, badge, highlighted, enabled }.
+    // The mode cards: { mode, title, description, icon, tone, badge, highlighted,
+    // enabled }.
     Q_PROPERTY(QVariantList modes READ modes NOTIFY statsChanged)
 
 public:

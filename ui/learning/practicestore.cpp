@@ -85,7 +85,7 @@ void PracticeStore::setLanguage(const QString& language)
 
 QCoro::Task<> PracticeStore::ensureProgressRowsAsync()
 {
-    const std::optional<qint64> libraryId = m_libraryId;
+    const std::optional<qint64> libraryId = boundLibrary();
     if (!libraryId)
         co_return; // nothing to select from
     const QString language = m_language;
@@ -104,7 +104,7 @@ QCoro::Task<> PracticeStore::ensureRows(DatabaseBridge& db, qint64 libraryId, QS
 
 QCoro::Task<QVariantList> PracticeStore::fetchDueCardsAsync()
 {
-    const std::optional<qint64> libraryId = m_libraryId;
+    const std::optional<qint64> libraryId = boundLibrary();
     if (!libraryId)
         co_return QVariantList();
     const QString language = m_language;
@@ -129,7 +129,7 @@ QCoro::Task<QVariantList> PracticeStore::fetchDueCardsAsync()
 
 QCoro::Task<QVariantList> PracticeStore::fetchNewCardsAsync(int limit)
 {
-    const std::optional<qint64> libraryId = m_libraryId;
+    const std::optional<qint64> libraryId = boundLibrary();
     if (!libraryId)
         co_return QVariantList();
     const QString language = m_language;
@@ -146,7 +146,7 @@ QCoro::Task<QVariantList> PracticeStore::fetchNewCardsAsync(int limit)
 
 QCoro::Task<QVariantList> PracticeStore::fetchLearnedCardsAsync(int limit)
 {
-    const std::optional<qint64> libraryId = m_libraryId;
+    const std::optional<qint64> libraryId = boundLibrary();
     if (!libraryId)
         co_return QVariantList();
     const QString language = m_language;
@@ -164,6 +164,8 @@ QCoro::Task<QVariantList> PracticeStore::fetchLearnedCardsAsync(int limit)
 
 QCoro::Task<> PracticeStore::rateCardAsync(qint64 wordId, int grade, ReviewState card)
 {
+    if (m_language.isEmpty())
+        throw store::DatabaseError(u"no learner language is set"_s);
     const QString language = m_language;
     const Clock* clock = m_clock;
     const ReviewStep step = scheduleReview(grade, card, clock->now());
@@ -185,7 +187,7 @@ QCoro::Task<> PracticeStore::rateCardAsync(qint64 wordId, int grade, ReviewState
 
 QCoro::Task<PracticeStats> PracticeStore::getStatsAsync()
 {
-    const std::optional<qint64> libraryId = m_libraryId;
+    const std::optional<qint64> libraryId = boundLibrary();
     if (!libraryId)
         co_return PracticeStats();
     const QString language = m_language;
@@ -211,7 +213,7 @@ QCoro::Task<PracticeStats> PracticeStore::getStatsAsync()
 
 QCoro::Task<QStringList> PracticeStore::fetchAnswerPoolAsync()
 {
-    const std::optional<qint64> libraryId = m_libraryId;
+    const std::optional<qint64> libraryId = boundLibrary();
     if (!libraryId)
         co_return QStringList();
     const QString language = m_language;

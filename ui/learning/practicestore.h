@@ -97,6 +97,11 @@ private:
     static QCoro::Task<QVariantMap> statsForQml(QCoro::Task<PracticeStats> stats);
     static QCoro::Task<> ensureRows(store::DatabaseBridge& db, qint64 libraryId, QString language);
 
+    // The library, while a language is bound too; the queues and counts are empty otherwise.
+    [[nodiscard]] std::optional<qint64> boundLibrary() const
+    {
+        return m_language.isEmpty() ? std::nullopt : m_libraryId;
+    }
     QVariant libraryIdValue() const;
     void setLibraryIdValue(const QVariant& id);
 

@@ -50,4 +50,17 @@ QtObject {
     // --transition: .2s cubic-bezier(.4, 0, .2, 1)
     readonly property int transitionMs: 200
     readonly property var transitionCurve: [0.4, 0, 0.2, 1, 1, 1]
+
+    // A colour at the given opacity, for the tints screens lay over the surfaces.
+    function tint(color, alpha) {
+        return Qt.rgba(color.r, color.g, color.b, alpha)
+    }
+
+    // The colour a screen names by role: "accent", "success", "warning" or "danger".
+    function tone(name) {
+        return name === "success" ? accentSuccess
+             : name === "warning" ? accentWarning
+             : name === "danger" ? accentDanger
+             : accent
+    }
 }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Mirvo.Shared
 import Mirvo.Store
+import Mirvo.Learning
 import Mirvo.Ui
 
 // The main window's page: waits for the store and the settings, then shows the tab bar
@@ -48,6 +49,14 @@ Rectangle {
         anchors.fill: parent
         active: gate.ready && !settings.loading
         sourceComponent: shell
+    }
+
+    Component {
+        id: practiceScreen
+        PracticeView {
+            libraryId: root.activeLibraryId
+            language: settings.settings.target_language || "ru"
+        }
     }
 
     Component {
@@ -126,16 +135,25 @@ Rectangle {
                         }
                     }
 
-                    // The content card; each screen fills it in when its part of the app lands.
+                    // The content card shows the current screen; a screen left is discarded
+                    // and built again, with fresh data, on return.
                     Rectangle {
                         id: card
                         objectName: "content-" + navigation.view
                         anchors.horizontalCenter: parent.horizontalCenter
                         width: Math.min(parent.width - 2 * Theme.spaceLg, 900)
-                        height: 760
+                        height: Math.max(760, screen.implicitHeight + 2 * Theme.spaceXl)
                         color: Theme.bgCard
                         border.color: Theme.border
                         radius: Theme.radiusXl
+
+                        Loader {
+                            id: screen
+                            x: Theme.spaceXl
+                            y: Theme.spaceXl
+                            width: parent.width - 2 * Theme.spaceXl
+                            sourceComponent: navigation.view === "practice" ? practiceScreen : null
+                        }
                     }
 
                     Item {

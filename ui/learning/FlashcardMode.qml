@@ -1,0 +1,158 @@
+import QtQuick
+import QtQuick.Layouts
+import Mirvo.Shared
+import Mirvo.Learning
+
+// Flashcard review of the due cards: intro, the cards one by one, then the batch-complete
+// or all-done view.
+Item {
+    id: mode
+    property alias store: session.store
+    property string libraryName
+    signal back
+
+    implicitHeight: column.implicitHeight
+
+    FlashcardSession {
+        id: session
+        Component.onCompleted: begin()
+    }
+
+    ColumnLayout {
+        id: column
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width, 440)
+        spacing: Theme.spaceLg
+
+        // Intro.
+        ColumnLayout {
+            visible: session.phase === "intro"
+            Layout.fillWidth: true
+            spacing: Theme.spaceLg
+
+            ActionButton {
+                tone: "ghost"
+                iconName: "arrow-left"
+                text: " Back to Practice"
+                onClicked: mode.back()
+            }
+            RowLayout {
+                spacing: Theme.spaceSm
+                AppText {
+                    text: "Flashcard Review"
+                    textSize: Theme.textXl
+                    font.weight: Font.ExtraBold
+                }
+                AppText {
+                    text: mode.libraryName
+                    textSize: Theme.textSm
+                    color: Theme.textSecondary
+                }
+            }
+            CountTiles {
+                Layout.fillWidth: true
+                stats: session.stats
+            }
+            ActionButton {
+                Layout.alignment: Qt.AlignHCenter
+                tone: "primary"
+                iconName: "play"
+                text: " Start Review"
+                enabled: session.canStart
+                onClicked: session.startReview()
+            }
+            AppText {
+                Layout.alignment: Qt.AlignHCenter
+                visible: !session.canStart
+                text: "No cards due for review. Come back later!"
+                textSize: Theme.textSm
+                color: Theme.textSecondary
+            }
+        }
+
+        AppText {
+            visible: session.phase === "loading"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 60
+            text: "Loading cards..."
+            color: Theme.textSecondary
+        }
+
+        // Review.
+        ColumnLayout {
+            visible: session.phase === "review"
+            Layout.fillWidth: true
+            spacing: Theme.spaceLg
+
+            RowLayout {
+                Layout.fillWidth: true
+                ActionButton {
+                    tone: "ghost"
+                    iconName: "x"
+                    text: " Exit"
+                    onClicked: mode.back()
+                }
+                Item { Layout.fillWidth: true }
+                AppText {
+                    text: session.counter
+                    textSize: Theme.textSm
+                    font.weight: Font.Bold
+                    color: Theme.textSecondary
+                }
+            }
+            Flashcard {
+                Layout.fillWidth: true
+                session: session
+            }
+        }
+
+        // Batch complete and all done.
+        ColumnLayout {
+            visible: session.phase === "batchComplete" || session.phase === "allDone"
+            Layout.fillWidth: true
+            Layout.topMargin: Theme.spaceLg
+            spacing: Theme.spaceMd
+
+            Icon {
+                visible: session.phase === "allDone"
+                Layout.alignment: Qt.AlignHCenter
+                name: "party-popper"
+                size: 64
+                stroke: 1.5
+                color: Theme.accentSuccess
+            }
+            AppText {
+                Layout.alignment: Qt.AlignHCenter
+                text: session.phase === "allDone" ? "All done!" : "Batch Complete!"
+                textSize: Theme.textXl
+                font.weight: Font.ExtraBold
+            }
+            AppText {
+                Layout.alignment: Qt.AlignHCenter
+                text: session.phase === "allDone" ? "No cards due for review right now." : session.reviewedLine
+                color: Theme.textSecondary
+            }
+            CountTiles {
+                Layout.fillWidth: true
+                Layout.topMargin: Theme.spaceSm
+                stats: session.stats
+            }
+            RowLayout {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: Theme.spaceSm
+                spacing: Theme.spaceSm
+                ActionButton {
+                    iconName: "arrow-left"
+                    text: " Back"
+                    onClicked: mode.back()
+                }
+                ActionButton {
+                    visible: session.phase === "batchComplete"
+                    tone: "primary"
+                    text: "Next Batch"
+                    onClicked: session.nextBatch()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,133 @@
+import QtQuick
+import QtQuick.Layouts
+import Mirvo.Shared
+import Mirvo.Store
+import Mirvo.Learning
+
+// The Practice tab: the selection view, or the mode chosen there. Opens on the selection
+// view each time the tab is shown; a mode's back action returns to it.
+Item {
+    id: view
+    property var libraryId
+    property string language: "ru"
+
+    implicitHeight: modeLoader.implicitHeight
+
+    PracticeStore {
+        id: practice
+        libraryId: view.libraryId
+        language: view.language
+    }
+    LibraryStore {
+        id: libraries
+    }
+    PracticeOverview {
+        id: overview
+        store: practice
+        libraries: libraries
+    }
+
+    Loader {
+        id: modeLoader
+        width: parent.width
+        sourceComponent: overview.mode === "flashcard" ? flashcards
+                       : overview.mode === "quiz" ? quiz
+                       : overview.mode === "review" ? review
+                       : selection
+    }
+
+    Component {
+        id: selection
+
+        ColumnLayout {
+            spacing: 0
+
+            AppText {
+                text: "Practice"
+                textSize: Theme.text2xl
+                font.weight: Font.ExtraBold
+            }
+            AppText {
+                Layout.topMargin: Theme.spaceXs
+                text: "Active library: " + overview.libraryName
+                textSize: Theme.textSm
+                color: Theme.textSecondary
+            }
+
+            RowLayout {
+                Layout.topMargin: Theme.spaceLg
+                Layout.maximumWidth: 800
+                Layout.fillWidth: true
+                spacing: Theme.spaceMd
+                visible: overview.stats !== undefined
+
+                StatTile {
+                    Layout.fillWidth: true
+                    value: overview.stats ? overview.stats.total : ""
+                    label: "Total"
+                }
+                StatTile {
+                    Layout.fillWidth: true
+                    value: overview.stats ? overview.stats.learned : ""
+                    label: "Learned"
+                    valueColor: Theme.accentSuccess
+                }
+                StatTile {
+                    Layout.fillWidth: true
+                    value: overview.stats ? overview.stats.due : ""
+                    label: "Due now"
+                    valueColor: Theme.accentWarning
+                }
+                StatTile {
+                    Layout.fillWidth: true
+                    value: overview.progress
+                    label: "Progress"
+                    valueColor: Theme.accent
+                }
+            }
+
+            GridLayout {
+                Layout.topMargin: 48
+                Layout.maximumWidth: 800
+                Layout.fillWidth: true
+                columns: 2
+                columnSpacing: Theme.spaceMd
+                rowSpacing: Theme.spaceMd
+
+                Repeater {
+                    model: overview.modes
+                    delegate: ModeCard {
+                        required property var modelData
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        mode: modelData
+                        onChosen: overview.choose(modelData.mode)
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: flashcards
+        FlashcardMode {
+            store: practice
+            libraryName: overview.libraryName
+            onBack: overview.back()
+        }
+    }
+    Component {
+        id: quiz
+        QuizMode {
+            store: practice
+            onBack: overview.back()
+        }
+    }
+    Component {
+        id: review
+        ReviewMode {
+            store: practice
+            onBack: overview.back()
+        }
+    }
+}

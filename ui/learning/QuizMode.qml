@@ -1,0 +1,174 @@
+import QtQuick
+import QtQuick.Layouts
+import Mirvo.Shared
+import Mirvo.Learning
+
+// Quick quiz: an English word and up to five translations to choose from.
+Item {
+    id: mode
+    property alias store: session.store
+    signal back
+
+    implicitHeight: column.implicitHeight
+
+    QuizSession {
+        id: session
+        Component.onCompleted: begin()
+    }
+
+    Spinner {
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 80
+        visible: session.phase === "loading"
+    }
+
+    ColumnLayout {
+        id: column
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width, 480)
+        spacing: 0
+
+        // The question.
+        ColumnLayout {
+            visible: session.phase === "question"
+            Layout.fillWidth: true
+            spacing: 0
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: Theme.spaceMd
+                ActionButton {
+                    tone: "ghost"
+                    iconName: "x"
+                    text: " Exit"
+                    onClicked: mode.back()
+                }
+                Item { Layout.fillWidth: true }
+                Counter { icon: "check"; value: session.correct; tint: Theme.accentSuccess }
+                Counter { icon: "x"; value: session.wrong; tint: Theme.accentDanger }
+                Counter {
+                    icon: "flame"
+                    value: session.streak + " / " + session.bestStreak
+                    tint: session.streak >= 3 ? Theme.accentWarning : Theme.textMuted
+                }
+                Counter { icon: "book-check"; value: session.learned; tint: Theme.accent }
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: Theme.spaceMd
+                spacing: Theme.spaceSm
+                ProgressTrack {
+                    Layout.fillWidth: true
+                    value: session.batchSize > 0 ? session.mastered / session.batchSize : 0
+                    fill: Theme.accentSuccess
+                }
+                AppText {
+                    text: session.mastered + " / " + session.batchSize
+                    textSize: Theme.textXs
+                    font.weight: Font.Bold
+                    color: Theme.textSecondary
+                }
+            }
+
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.topMargin: Theme.spaceLg
+                implicitHeight: word.implicitHeight + 48
+                color: Theme.tint("white", 0.03)
+                border.color: Theme.border
+                radius: Theme.radiusMd
+                WordLines {
+                    id: word
+                    anchors.centerIn: parent
+                    width: parent.width - 80
+                    word: session.word
+                    transcription: session.transcription
+                    wordSize: 32
+                    wordWeight: Font.Bold
+                }
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: 20
+                spacing: 8
+                Repeater {
+                    model: session.choices
+                    delegate: ChoiceButton {
+                        required property var modelData
+                        Layout.fillWidth: true
+                        text: modelData.text
+                        look: modelData.state
+                        onClicked: session.answer(modelData.text)
+                    }
+                }
+            }
+
+            AppText {
+                Layout.topMargin: 16
+                Layout.alignment: Qt.AlignHCenter
+                text: session.hint
+                textSize: 11
+                color: Theme.textMuted
+            }
+        }
+
+        // Batch complete and quiz complete.
+        ColumnLayout {
+            visible: session.phase === "batchComplete" || session.phase === "quizComplete"
+            Layout.fillWidth: true
+            Layout.topMargin: Theme.spaceLg
+            spacing: Theme.spaceMd
+
+            Icon {
+                visible: session.phase === "quizComplete"
+                Layout.alignment: Qt.AlignHCenter
+                name: "party-popper"
+                size: 64
+                stroke: 1.5
+                color: Theme.accentSuccess
+            }
+            AppText {
+                Layout.alignment: Qt.AlignHCenter
+                text: session.phase === "quizComplete" ? "Quiz Complete!" : "Batch Complete!"
+                textSize: Theme.textXl
+                font.weight: Font.ExtraBold
+            }
+            AppText {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: session.completeLine
+                color: Theme.textSecondary
+            }
+            GridLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: Theme.spaceSm
+                columns: 4
+                columnSpacing: Theme.spaceSm
+                StatTile { Layout.fillWidth: true; value: session.correct; label: "Correct"; valueColor: Theme.accentSuccess }
+                StatTile { Layout.fillWidth: true; value: session.wrong; label: "Wrong"; valueColor: Theme.accentDanger }
+                StatTile { Layout.fillWidth: true; value: session.learned; label: "Learned"; valueColor: Theme.accent }
+                StatTile { Layout.fillWidth: true; value: session.bestStreak; label: "Best Streak"; valueColor: Theme.accentWarning }
+            }
+            RowLayout {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: Theme.spaceSm
+                spacing: Theme.spaceSm
+                ActionButton {
+                    iconName: "arrow-left"
+                    text: " Back"
+                    onClicked: mode.back()
+                }
+                ActionButton {
+                    visible: session.phase === "batchComplete"
+                    tone: "primary"
+                    text: "Next Batch"
+                    onClicked: session.nextBatch()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,210 @@
+import QtQuick
+import QtQuick.Layouts
+import Mirvo.Shared
+import Mirvo.Learning
+
+// Review of learned words: each asked once with up to four translations; a wrong answer
+// sends the word back to learning.
+Item {
+    id: mode
+    property alias store: session.store
+    signal back
+
+    implicitHeight: column.implicitHeight
+
+    ReviewSession {
+        id: session
+        Component.onCompleted: begin()
+    }
+
+    ColumnLayout {
+        id: column
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width, 500)
+        spacing: 0
+
+        AppText {
+            visible: session.phase === "loading"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 60
+            text: "Loading words..."
+            color: Theme.textSecondary
+        }
+
+        // The card.
+        ColumnLayout {
+            visible: session.phase === "card"
+            Layout.fillWidth: true
+            spacing: 0
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: Theme.spaceMd
+                ActionButton {
+                    tone: "ghost"
+                    iconName: "arrow-left"
+                    text: " Exit Review"
+                    onClicked: mode.back()
+                }
+                Item { Layout.fillWidth: true }
+                Counter { icon: "circle"; filled: true; value: session.correct; tint: Theme.accentSuccess }
+                Counter { icon: "circle"; filled: true; value: session.forgotten; tint: Theme.accentDanger }
+                Counter {
+                    icon: "flame"
+                    filled: session.streak >= 3
+                    value: session.streak
+                    tint: session.streak >= 3 ? Theme.accentWarning : Theme.textMuted
+                }
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: Theme.spaceLg
+                AppText {
+                    text: "Review Progress"
+                    textSize: Theme.textXs
+                    font.weight: Font.Bold
+                    color: Theme.textSecondary
+                }
+                Item { Layout.fillWidth: true }
+                AppText {
+                    text: session.progressText
+                    textSize: Theme.textXs
+                    font.weight: Font.Bold
+                    color: Theme.textSecondary
+                }
+            }
+            ProgressTrack {
+                Layout.fillWidth: true
+                Layout.topMargin: Theme.spaceSm
+                implicitHeight: 6
+                color: Theme.bgTertiary
+                value: session.progress
+            }
+
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.topMargin: Theme.spaceLg
+                implicitHeight: cardColumn.implicitHeight + 80
+                color: Theme.bgTertiary
+                border.color: Theme.border
+                radius: Theme.radiusXl
+
+                Column {
+                    id: cardColumn
+                    anchors.centerIn: parent
+                    width: parent.width - 120
+                    spacing: Theme.spaceMd
+
+                    Rectangle {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        implicitWidth: pill.implicitWidth + 20
+                        implicitHeight: pill.implicitHeight + 8
+                        radius: Theme.radiusPill
+                        color: Theme.tint(Theme.accentSuccess, 0.12)
+                        Row {
+                            id: pill
+                            anchors.centerIn: parent
+                            spacing: 2
+                            Icon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "graduation-cap"
+                                size: 14
+                                color: Theme.accentSuccess
+                            }
+                            AppText {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: " LEARNED WORD"
+                                textSize: Theme.textXs
+                                font.weight: Font.ExtraBold
+                                color: Theme.accentSuccess
+                            }
+                        }
+                    }
+                    WordLines {
+                        width: parent.width
+                        word: session.word
+                        transcription: session.transcription
+                        wordSize: 40
+                        wordWeight: Font.ExtraBold
+                    }
+                }
+            }
+
+            GridLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: Theme.spaceLg
+                columns: 2
+                columnSpacing: Theme.spaceMd
+                rowSpacing: Theme.spaceMd
+                Repeater {
+                    model: session.choices
+                    delegate: ChoiceButton {
+                        required property var modelData
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        text: modelData.text
+                        look: modelData.state
+                        centred: true
+                        frame: 2
+                        corner: Theme.radiusLg
+                        padding: 20
+                        font.weight: Font.DemiBold
+                        onClicked: session.answer(modelData.text)
+                    }
+                }
+            }
+        }
+
+        // Finished.
+        ColumnLayout {
+            visible: session.phase === "finished"
+            Layout.fillWidth: true
+            Layout.topMargin: Theme.spaceLg
+            spacing: Theme.spaceMd
+
+            Rectangle {
+                Layout.alignment: Qt.AlignHCenter
+                width: 96
+                height: 96
+                radius: 48
+                color: Theme.tint(Theme.accent, 0.12)
+                Icon {
+                    anchors.centerIn: parent
+                    name: "party-popper"
+                    size: 48
+                    stroke: 1.5
+                    color: Theme.accent
+                }
+            }
+            AppText {
+                Layout.alignment: Qt.AlignHCenter
+                text: "Review Finished!"
+                textSize: Theme.textXl
+                font.weight: Font.ExtraBold
+            }
+            AppText {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: session.finishedLine
+                color: Theme.textSecondary
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: Theme.spaceSm
+                spacing: Theme.spaceSm
+                StatTile { Layout.fillWidth: true; value: session.correct; label: "Correct"; valueColor: Theme.accentSuccess }
+                StatTile { Layout.fillWidth: true; value: session.forgotten; label: "Forgotten"; valueColor: Theme.accentDanger }
+                StatTile { Layout.fillWidth: true; value: session.bestStreak; label: "Best Streak"; valueColor: Theme.accentWarning }
+            }
+            ActionButton {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: Theme.spaceSm
+                tone: "primary"
+                text: "Finish Review"
+                onClicked: mode.back()
+            }
+        }
+    }
+}
