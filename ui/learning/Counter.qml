@@ -8,12 +8,13 @@ Row {
     property var value
     property color tint: Theme.textSecondary
     property bool filled: false
+    property int iconSize: 15
     spacing: 4
 
     Icon {
         anchors.verticalCenter: parent.verticalCenter
         name: counter.icon
-        size: 15
+        size: counter.iconSize
         filled: counter.filled
         color: counter.tint
     }

@@ -47,8 +47,8 @@ Item {
                     onClicked: mode.back()
                 }
                 Item { Layout.fillWidth: true }
-                Counter { icon: "circle"; filled: true; value: session.correct; tint: Theme.accentSuccess }
-                Counter { icon: "circle"; filled: true; value: session.forgotten; tint: Theme.accentDanger }
+                Counter { icon: "circle"; filled: true; iconSize: 10; value: session.correct; tint: Theme.accentSuccess }
+                Counter { icon: "circle"; filled: true; iconSize: 10; value: session.forgotten; tint: Theme.accentDanger }
                 Counter {
                     icon: "flame"
                     filled: session.streak >= 3

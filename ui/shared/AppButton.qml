@@ -24,6 +24,7 @@ Button {
     background: Item {}
 
     HoverHandler {
+        enabled: control.enabled
         cursorShape: Qt.PointingHandCursor
     }
 

@@ -1,0 +1,72 @@
+"""The real mirvo binary driven by pointer clicks on its screens, checked against the
+store file it writes."""
+
+import os
+import sqlite3
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from desktop import wait_for  # noqa: E402
+from test_startup import SHOTS, App, DesktopTest  # noqa: E402
+
+
+class MainWindow:
+    """Clicks at points of the main window's layout, which centres a column of at most
+    900 px with 24 px margins and 32 px padding inside the content card."""
+
+    def __init__(self, app):
+        self.app = app
+        self.desktop = app.desktop
+        self.window = wait_for(app.main_window, 10)
+        assert self.window, "the main window did not appear"
+        self.width = self.desktop.info(self.window)["width"]
+        card = min(self.width - 48, 900)
+        self.inner_left = (self.width - card) // 2 + 32
+        self.inner_width = card - 64
+
+    def click(self, x, y):
+        self.desktop.run("xdotool", "mousemove", "--window", str(self.window), str(int(x)), str(int(y)),
+                         "click", "1")
+        time.sleep(0.6)  # the view settles
+
+    def shot(self, name):
+        info = self.desktop.info(self.window)
+        self.desktop.screenshot(os.path.join(SHOTS, name), (info["x"], info["y"], info["width"], info["height"]))
+
+
+class PracticeTest(DesktopTest):
+    def test_a_flashcard_rated_on_screen_is_stored(self):
+        app = App(self.desktop)
+        self.addCleanup(app.stop)
+        app.click_tray(1)
+        main = MainWindow(app)
+        time.sleep(1.0)
+
+        main.click(main.width / 2 - 66, 52)  # the "Practice" tab
+        grid = min(main.inner_width, 800)
+        main.click(main.inner_left + (grid - 16) / 4, 435)  # the "Flashcards" card
+        main.click(main.width / 2, 375)  # " Start Review"
+        main.click(main.width / 2, 294)  # the card turns over
+        main.shot("e2e-flashcard-back.png")
+        column = min(main.inner_width, 440)
+        main.click(main.inner_left + (main.inner_width + column) / 2 - 57, 449)  # "Know"
+
+        def rated():
+            with sqlite3.connect(f"file:{os.path.join(app.store, 'mirvo.db')}?mode=ro", uri=True) as db:
+                return db.execute("SELECT repetitions, interval, language, last_review IS NOT NULL,"
+                                  " julianday(next_review) - julianday('now') FROM progress"
+                                  " WHERE last_review IS NOT NULL").fetchall()
+
+        rows = wait_for(rated, 5)
+        main.shot("e2e-flashcard-next.png")
+        self.assertEqual(len(rows or []), 1, "one card rated")
+        repetitions, interval, language, _, days_ahead = rows[0]
+        # "Know" makes a word known: three repetitions and the next look 36,500 days ahead.
+        self.assertEqual((repetitions, interval, language), (3, 36500, "ru"))
+        self.assertAlmostEqual(days_ahead, 36500, delta=1)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
