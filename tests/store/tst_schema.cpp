@@ -343,7 +343,7 @@ private slots:
         QTRY_VERIFY(!libraries.loading());
         QCOMPARE(libraries.libraries().size(), 6);
 
-        wait(libraries.createLibraryAsync(u"Travel"_s));
+        const qint64 created = wait(libraries.createLibraryAsync(u"Travel"_s));
         wait(libraries.createLibraryAsync(u"Kitchen"_s));
         QCOMPARE(libraries.libraries().size(), 8);
         const QVariantMap travel = libraries.libraries().at(6).toMap();
@@ -351,6 +351,7 @@ private slots:
         QCOMPARE(travel[u"is_custom"_s], QVariant(qint64(1)));
         QVERIFY(!travel.contains(u"level"_s)); // NULL reads as absent
         const qint64 travelId = travel[u"id"_s].toLongLong();
+        QCOMPARE(created, travelId);
 
         WordStore words(*store.page, travelId);
         QTRY_VERIFY(!words.loading());

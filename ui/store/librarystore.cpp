@@ -30,13 +30,15 @@ QCoro::Task<> LibraryStore::refreshAsync()
         emit loadingChanged();
 }
 
-QCoro::Task<> LibraryStore::createLibraryAsync(QString name)
+QCoro::Task<qint64> LibraryStore::createLibraryAsync(QString name)
 {
     const QPointer guard(this);
     DatabaseBridge* db = co_await page().openDatabase();
-    co_await db->execute(u"INSERT INTO libraries (name, is_custom) VALUES ($1, 1)"_s, name);
+    const ExecResult inserted
+        = co_await db->execute(u"INSERT INTO libraries (name, is_custom) VALUES ($1, 1)"_s, name);
     if (guard)
         co_await refreshAsync();
+    co_return inserted.lastInsertId;
 }
 
 QCoro::Task<> LibraryStore::deleteLibraryAsync(qint64 id)

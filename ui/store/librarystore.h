@@ -24,7 +24,8 @@ public:
     [[nodiscard]] bool loading() const { return m_loading; }
 
     QCoro::Task<> refreshAsync();
-    QCoro::Task<> createLibraryAsync(QString name);
+    // Adds a custom library; its new id.
+    QCoro::Task<qint64> createLibraryAsync(QString name);
     // Only custom libraries are ever deleted; their words and progress go with them.
     QCoro::Task<> deleteLibraryAsync(qint64 id);
 
@@ -59,6 +60,7 @@ public:
     WordStore(PageContext& page, std::optional<qint64> libraryId, QObject* parent = nullptr);
 
     [[nodiscard]] std::optional<qint64> libraryId() const { return m_libraryId; }
+    void setLibraryId(std::optional<qint64> id) { setLibraryIdValue(id ? QVariant(*id) : QVariant()); }
     [[nodiscard]] const QVariantList& words() const { return m_words; }
     [[nodiscard]] int wordCount() const { return int(m_words.size()); }
     [[nodiscard]] bool loading() const { return m_loading; }

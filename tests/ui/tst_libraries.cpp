@@ -1,0 +1,205 @@
+#include "main/libraries/librarycatalog.h"
+#include "main/libraries/librarycounts.h"
+#include "main/libraries/librarycreation.h"
+#include "main/libraries/librarywords.h"
+#include "storetesting.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace mirvo;
+using namespace mirvo::ui;
+using mirvo::store::DatabaseBridge;
+using mirvo::testing::StoreFixture;
+using mirvo::testing::wait;
+
+class TestLibraries : public QObject
+{
+    Q_OBJECT
+
+    // The seeded store plus a custom library 7 of `count` words "w1".."wN" (translations "с1"...).
+    struct Store
+    {
+        QTemporaryDir dir;
+        StoreFixture fixture{dir.path()};
+        DatabaseBridge& db = fixture.open();
+
+        explicit Store(int count)
+        {
+            exec(u"INSERT INTO libraries (id, name, is_custom) VALUES (7, 'Mine', 1)"_s);
+            for (int i = 1; i <= count; ++i)
+                exec(u"INSERT INTO words (library_id, word_en, word_ru) VALUES (7, $1, $2)"_s,
+                    {u"w%1"_s.arg(i), u"с%1"_s.arg(i)});
+        }
+        void exec(const QString& sql, const QVariantList& params = {}) { wait(db.execute(sql, params)); }
+        // Gives the first `count` words of library 7 a progress row with these repetitions.
+        void progress(int count, int repetitions, const QString& language = u"ru"_s)
+        {
+            exec(u"INSERT OR REPLACE INTO progress (word_id, language, repetitions)"
+                 " SELECT id, $2, $3 FROM words WHERE library_id = 7 ORDER BY id LIMIT $1"_s,
+                {count, language, repetitions});
+        }
+    };
+
+private slots:
+    void cardsOfTheList()
+    {
+        QCOMPARE(rgbComponents(u"#58A6FF"), u"88, 166, 255"_s);
+        QCOMPARE(rgbComponents(u"#3FB950"), u"63, 185, 80"_s);
+
+        const QVariantList rows{
+            QVariantMap{
+                {u"id"_s, 1}, {u"name"_s, u"A1: Beginner"_s}, {u"level"_s, u"A1"_s}, {u"is_custom"_s, 0}},
+            QVariantMap{
+                {u"id"_s, 5}, {u"name"_s, u"C1: Advanced"_s}, {u"level"_s, u"C1"_s}, {u"is_custom"_s, 0}},
+            QVariantMap{{u"id"_s, 9}, {u"name"_s, u"Trip"_s}, {u"is_custom"_s, 1}},
+            QVariantMap{{u"id"_s, 12}, {u"name"_s, u"Trip"_s}, {u"is_custom"_s, 1}}, // names may repeat
+        };
+        const QVariantList cards = libraryCards(rows);
+        struct Expected
+        {
+            QString badge, label, colour;
+        };
+        const Expected expected[] = {
+            {u"A1"_s, u"Beginner"_s, u"#3FB950"_s},
+            {u"C1"_s, u"Advanced"_s, u"#F85149"_s},
+            {u"#1"_s, u"Custom library"_s, u"#58A6FF"_s},
+            {u"#2"_s, u"Custom library"_s, u"#58A6FF"_s},
+        };
+        for (int i = 0; i < 4; ++i) {
+            const QVariantMap card = cards.at(i).toMap();
+            QCOMPARE(card.value(u"badge"_s).toString(), expected[i].badge);
+            QCOMPARE(card.value(u"levelLabel"_s).toString(), expected[i].label);
+            QCOMPARE(card.value(u"colour"_s).toString(), expected[i].colour);
+        }
+    }
+
+    void cardCounts_data()
+    {
+        QTest::addColumn<int>("words");
+        QTest::addColumn<int>("learned");
+        QTest::addColumn<QString>("percent");
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("no words") << 0 << 0 << u"0%"_s << false;
+        QTest::newRow("some") << 3 << 1 << u"33%"_s << false;
+        QTest::newRow("99.6 %") << 250 << 249 << u"100%"_s << false;
+        QTest::newRow("all") << 2 << 2 << u"100%"_s << true;
+    }
+
+    void cardCounts()
+    {
+        QFETCH(int, words);
+        QFETCH(int, learned);
+        QFETCH(QString, percent);
+        QFETCH(bool, complete);
+        Store store(words);
+        store.progress(learned, 3);
+        store.progress(words, 5, u"de"_s); // another language never counts
+        LibraryCounts counts(*store.fixture.page, 7, u"ru"_s);
+        QCOMPARE(counts.percentText(), u"0%"_s); // until the counts arrive
+        QTRY_COMPARE(counts.words(), words); // the card's own first load
+        QCOMPARE(counts.learned(), learned);
+        QCOMPARE(counts.percentText(), percent);
+        QCOMPARE(counts.complete(), complete);
+
+        QSignalSpy changed(&counts, &LibraryCounts::countsChanged);
+        counts.setLanguage(u"de"_s);
+        QTRY_COMPARE(changed.count(), 1);
+        QCOMPARE(counts.learned(), words);
+    }
+
+    void detailTableAndItsChanges()
+    {
+        Store store(4);
+        store.exec(u"UPDATE words SET transcription = '/wʌn/' WHERE word_en = 'w1'"_s);
+        store.progress(1, 3);
+        store.exec(
+            u"INSERT INTO progress (word_id, language, repetitions) SELECT id, 'ru', 2 FROM words WHERE word_en = 'w2'"_s);
+        store.progress(4, 1, u"es"_s);
+        store.exec(
+            u"INSERT INTO daily_activity (date, words_reviewed, words_learned) VALUES ('2026-12-01', 9, 2)"_s);
+
+        LibraryWords words(*store.fixture.page, 7, u"ru"_s);
+        wait(words.reloadAsync());
+        QCOMPARE(words.rowCount(), 4);
+        const QStringList statuses{u"learned"_s, u"progress"_s, u"new"_s, u"new"_s};
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(words.words().at(i).status, statuses.at(i));
+        QCOMPARE(words.words().at(0).transcription, u"/wʌn/"_s);
+        QCOMPARE(words.words().at(1).transcription, u"—"_s);
+        QCOMPARE(words.words().at(0).translation, u"с1"_s);
+        QCOMPARE(words.summary(), u"4 words · 1 learned"_s);
+
+        // Deleting a word takes its progress in every language with it.
+        const qint64 second = words.words().at(1).id;
+        wait(words.deleteWordAsync(second));
+        QCOMPARE(words.rowCount(), 3);
+        QCOMPARE(store.fixture.count(u"SELECT COUNT(*) FROM progress WHERE word_id = %1"_s.arg(second)), 0);
+
+        // Reset: every language's rows go, the activity history stays.
+        wait(words.resetProgressAsync());
+        QCOMPARE(words.summary(), u"3 words · 0 learned"_s);
+        QCOMPARE(store.fixture.count(u"SELECT COUNT(*) FROM progress"_s), 0);
+        QCOMPARE(store.fixture.count(u"SELECT words_reviewed FROM daily_activity"_s), 9);
+    }
+
+    void deletingALibrary()
+    {
+        Store store(2);
+        store.progress(2, 3);
+        store.exec(u"UPDATE settings SET value = '7' WHERE key = 'active_library_id'"_s);
+        store.exec(
+            u"INSERT INTO daily_activity (date, words_reviewed, words_learned) VALUES ('2026-12-01', 4, 1)"_s);
+        store::LibraryStore libraries(*store.fixture.page);
+        QTRY_VERIFY(!libraries.loading());
+        LibraryCatalog catalog;
+        catalog.setStore(&libraries);
+        QCOMPARE(catalog.custom().size(), 1);
+        QCOMPARE(catalog.builtin().size(), 6);
+
+        wait(libraries.deleteLibraryAsync(1)); // built-in: refused by the statement itself
+        wait(libraries.deleteLibraryAsync(7));
+        QCOMPARE(catalog.custom().size(), 0);
+        QCOMPARE(catalog.builtin().size(), 6);
+        QCOMPARE(store.fixture.count(u"SELECT COUNT(*) FROM words WHERE library_id = 7"_s), 0);
+        QCOMPARE(store.fixture.count(u"SELECT COUNT(*) FROM progress"_s), 0);
+        QCOMPARE(store.fixture.count(u"SELECT words_reviewed FROM daily_activity"_s), 4);
+        QCOMPARE(store.fixture.count(u"SELECT value FROM settings WHERE key = 'active_library_id'"_s), 7);
+    }
+
+    void creationFlow()
+    {
+        Store store(0);
+        store::LibraryStore libraries(*store.fixture.page);
+        store::WordStore words(*store.fixture.page, std::nullopt);
+        LibraryCreation creation;
+        creation.setProperty("libraries", QVariant::fromValue(&libraries));
+        creation.setProperty("words", QVariant::fromValue(&words));
+
+        QVERIFY(!LibraryCreation::acceptsName(u"   "_s));
+        wait(creation.createAsync(u"  "_s));
+        QCOMPARE(creation.step(), u"name"_s);
+        QCOMPARE(store.fixture.count(u"SELECT COUNT(*) FROM libraries"_s), 7);
+
+        wait(creation.createAsync(u"  Travel  "_s));
+        QCOMPARE(creation.step(), u"words"_s);
+        QCOMPARE(creation.name(), u"Travel"_s);
+        QCOMPARE(
+            store.fixture.count(u"SELECT COUNT(*) FROM libraries WHERE name = 'Travel' AND is_custom = 1"_s),
+            1);
+        QCOMPARE(words.libraryId(), creation.libraryId());
+        QCOMPARE(creation.doneText(), u"Done (0 words added)"_s);
+        wait(words.addWordAsync(u"ticket"_s, u"билет"_s, QString()));
+        creation.recordAdded(u"ticket"_s, u"билет"_s);
+        QCOMPARE(creation.doneText(), u"Done (1 words added)"_s);
+        QCOMPARE(store.fixture.count(
+                     u"SELECT COUNT(*) FROM words WHERE library_id = %1 AND transcription IS NULL"_s.arg(
+                         creation.libraryId())),
+            1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLibraries)
+#include "tst_libraries.moc"

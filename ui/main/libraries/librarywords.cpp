@@ -1,0 +1,181 @@
+#include "main/libraries/librarywords.h"
+
+#include "store/pagebound.h"
+
+#include <QQmlEngine>
+
+namespace mirvo::ui {
+
+using namespace Qt::StringLiterals;
+
+LibraryWords::LibraryWords(QObject* parent)
+    : QAbstractListModel(parent)
+{
+    reloadLater();
+}
+
+LibraryWords::LibraryWords(store::PageContext& page, qint64 libraryId, QString language, QObject* parent)
+    : QAbstractListModel(parent)
+    , m_page(&page)
+    , m_libraryId(libraryId)
+    , m_language(std::move(language))
+{ }
+
+store::PageContext& LibraryWords::page()
+{
+    if (!m_page)
+        m_page = store::PageContext::of(qmlEngine(this));
+    if (!m_page)
+        throw store::DatabaseError(u"not part of a page"_s);
+    return *m_page;
+}
+
+int LibraryWords::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_words.size());
+}
+
+QVariant LibraryWords::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_words.size())
+        return {};
+    const Word& word = m_words.at(index.row());
+    switch (role) {
+    case WordIdRole:
+        return word.id;
+    case EnglishRole:
+        return word.english;
+    case TranscriptionRole:
+        return word.transcription;
+    case TranslationRole:
+        return word.translation;
+    case StatusRole:
+        return word.status;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> LibraryWords::roleNames() const
+{
+    return {{WordIdRole, "wordId"}, {EnglishRole, "english"}, {TranscriptionRole, "transcription"},
+        {TranslationRole, "translation"}, {StatusRole, "status"}};
+}
+
+void LibraryWords::setLibraryId(qint64 id)
+{
+    if (std::exchange(m_libraryId, id) == id)
+        return;
+    emit libraryIdChanged();
+    reloadLater();
+}
+
+void LibraryWords::setLanguage(const QString& language)
+{
+    if (std::exchange(m_language, language) == language)
+        return;
+    emit languageChanged();
+    reloadLater();
+}
+
+// Bindings set the id and the language one after the other: one load for both.
+void LibraryWords::reloadLater()
+{
+    if (std::exchange(m_reloadQueued, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_reloadQueued = false;
+            reload();
+        },
+        Qt::QueuedConnection);
+}
+
+int LibraryWords::learnedCount() const
+{
+    return int(std::ranges::count(m_words, u"learned"_s, &Word::status));
+}
+
+QString LibraryWords::summary() const
+{
+    return u"%1 words · %2 learned"_s.arg(m_words.size()).arg(learnedCount());
+}
+
+QCoro::Task<> LibraryWords::reloadAsync()
+{
+    const int load = ++m_loads;
+    const qint64 libraryId = m_libraryId;
+    const QString language = m_language;
+    const QPointer guard(this);
+    store::PageContext& context = page();
+    store::DatabaseBridge* db = co_await context.openDatabase();
+    const store::Rows rows
+        = co_await db->select(u"SELECT w.*, p.repetitions FROM words w"
+                              " LEFT JOIN progress p ON p.word_id = w.id AND p.language = $2"
+                              " WHERE w.library_id = $1 ORDER BY w.id ASC"_s,
+            libraryId, language);
+    if (!guard || load != m_loads)
+        co_return;
+    QList<Word> words;
+    words.reserve(rows.size());
+    for (const store::Row& row : rows) {
+        const int repetitions = row[u"repetitions"].toInt(); // no row: new
+        const QString transcription = row[u"transcription"].toString();
+        const QString english = row[u"word_en"].toString();
+        words.append({
+            .id = row[u"id"].toLongLong(),
+            .english = english,
+            .transcription = transcription.isEmpty() ? u"—"_s : transcription,
+            .translation
+            = context.translations().displayTranslation(english, row[u"word_ru"].toString(), language),
+            .status = repetitions >= 3 ? u"learned"_s
+                : repetitions >= 1     ? u"progress"_s
+                                       : u"new"_s,
+        });
+    }
+    beginResetModel();
+    m_words = std::move(words);
+    endResetModel();
+    emit wordsChanged();
+    if (std::exchange(m_loading, false))
+        emit loadingChanged();
+}
+
+QCoro::Task<> LibraryWords::deleteWordAsync(qint64 wordId)
+{
+    const QPointer guard(this);
+    store::DatabaseBridge* db = co_await page().openDatabase();
+    co_await db->execute(u"DELETE FROM progress WHERE word_id = $1"_s, wordId);
+    co_await db->execute(u"DELETE FROM words WHERE id = $1"_s, wordId);
+    if (guard)
+        co_await reloadAsync();
+}
+
+QCoro::Task<> LibraryWords::resetProgressAsync()
+{
+    const qint64 libraryId = m_libraryId;
+    const QPointer guard(this);
+    store::DatabaseBridge* db = co_await page().openDatabase();
+    co_await db->execute(
+        u"DELETE FROM progress WHERE word_id IN (SELECT id FROM words WHERE library_id = $1)"_s, libraryId);
+    if (guard)
+        co_await reloadAsync();
+}
+
+void LibraryWords::reload()
+{
+    store::runDetached(reloadAsync(), u"loading the words of a library"_s);
+}
+
+void LibraryWords::deleteWord(qint64 wordId)
+{
+    store::runDetached(deleteWordAsync(wordId), u"deleting a word"_s);
+}
+
+void LibraryWords::resetProgress()
+{
+    store::runDetached(resetProgressAsync(), u"resetting the progress of a library"_s);
+}
+
+} // namespace mirvo::ui
