@@ -1,5 +1,4 @@
-#include "shared/iconprovider.h"
-#include "storetesting.h"
+#include "screentesting.h"
 
 #include <QAccessible>
 #include <QQmlEngine>
@@ -16,94 +15,28 @@ Q_IMPORT_QML_PLUGIN(Mirvo_LearningPlugin)
 
 using namespace Qt::StringLiterals;
 using namespace mirvo;
-using mirvo::testing::StoreFixture;
-using mirvo::testing::wait;
-
-namespace {
-
-// The visible item a screen reader knows by this role and name.
-QQuickItem* accessible(QQuickItem* item, QAccessible::Role role, const QString& name)
-{
-    if (!item || !item->isVisible() || item->opacity() == 0)
-        return nullptr;
-    if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(item);
-        face && face->role() == role && face->text(QAccessible::Name) == name)
-        return item;
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = accessible(child, role, name))
-            return found;
-    }
-    return nullptr;
-}
-
-// Presses a button the way a screen reader does.
-bool press(QQuickItem* root, const QString& name)
-{
-    QQuickItem* button = accessible(root, QAccessible::Button, name);
-    if (!button)
-        return false;
-    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
-    face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    return true;
-}
-
-// Waits for the button to show, then presses it once.
-bool pressSoon(QQuickItem* root, const QString& name)
-{
-    return QTest::qWaitFor([&] { return accessible(root, QAccessible::Button, name) != nullptr; })
-        && press(root, name);
-}
-
-bool shows(QQuickItem* root, const QString& text)
-{
-    return accessible(root, QAccessible::StaticText, text) != nullptr;
-}
-
-} // namespace
+using namespace mirvo::testing;
 
 class TestPracticeScreens : public QObject
 {
     Q_OBJECT
 
     // The main page on a store whose library 7 has a few words of its own.
-    struct MainPage
+    struct MainPage : MainWindowPage
     {
         explicit MainPage(const QString& folder)
-            : store(folder)
-        {
-            store::DatabaseBridge& db = store.open();
-            wait(db.execute(u"INSERT INTO libraries (id, name, is_custom) VALUES (7, 'Kitchen', 1)"_s));
-            const QList<QStringList> words{{u"knife"_s, u"нож"_s, u"/naɪf/"_s},
-                {u"spoon"_s, u"ложка"_s, u""_s}, {u"plate"_s, u"тарелка"_s, u"/pleɪt/"_s},
-                {u"cup"_s, u"чашка"_s, u"/kʌp/"_s}};
-            for (const QStringList& word : words)
-                wait(db.execute(u"INSERT INTO words (library_id, word_en, word_ru, transcription)"
-                                " VALUES (7, $1, $2, NULLIF($3, ''))"_s,
-                    word.at(0), word.at(1), word.at(2)));
-            wait(db.execute(u"UPDATE settings SET value = '7' WHERE key = 'active_library_id'"_s));
-            engine.addImportPath(u"qrc:/"_s);
-            engine.addImageProvider(u"icon"_s, new ui::IconProvider);
-            store.page.release()->attachTo(engine);
-            view = std::make_unique<QQuickView>(&engine, nullptr);
-            view->setResizeMode(QQuickView::SizeRootObjectToView);
-            view->resize(1000, 900);
-            view->setSource(QUrl(u"qrc:/Mirvo/Ui/IndexPage.qml"_s));
-            view->show();
-        }
-        QQuickItem* root() const { return view->rootObject(); }
-
-        // A picture to look at, when asked for: MIRVO_SHOTS=<folder>.
-        void shoot(const QString& name)
-        {
-            if (const QString shots = qEnvironmentVariable("MIRVO_SHOTS"); !shots.isEmpty()) {
-                QTest::qWait(700); // animations settle
-                view->grabWindow().save(shots + u"/practice-"_s + name + u".png"_s);
-            }
-        }
-
-        StoreFixture store;
-        QQmlEngine engine;
-        std::unique_ptr<QQuickView> view;
+            : MainWindowPage(folder, u"practice-"_s, [](store::DatabaseBridge& db) {
+                wait(db.execute(u"INSERT INTO libraries (id, name, is_custom) VALUES (7, 'Kitchen', 1)"_s));
+                const QList<QStringList> words{{u"knife"_s, u"нож"_s, u"/naɪf/"_s},
+                    {u"spoon"_s, u"ложка"_s, u""_s}, {u"plate"_s, u"тарелка"_s, u"/pleɪt/"_s},
+                    {u"cup"_s, u"чашка"_s, u"/kʌp/"_s}};
+                for (const QStringList& word : words)
+                    wait(db.execute(u"INSERT INTO words (library_id, word_en, word_ru, transcription)"
+                                    " VALUES (7, $1, $2, NULLIF($3, ''))"_s,
+                        word.at(0), word.at(1), word.at(2)));
+                wait(db.execute(u"UPDATE settings SET value = '7' WHERE key = 'active_library_id'"_s));
+            })
+        { }
     };
 
 private slots:
@@ -111,7 +44,7 @@ private slots:
     {
         QTemporaryDir dir;
         MainPage page(dir.path());
-        QVERIFY2(page.root(), qPrintable(page.view->errors().value(0).toString()));
+        QVERIFY2(page.root(), qPrintable(page.error()));
         QVERIFY(pressSoon(page.root(), u"Practice"_s));
         QTRY_VERIFY(shows(page.root(), u"Active library: Kitchen"_s));
         QTRY_VERIFY(shows(page.root(), u"4 DUE"_s));
@@ -151,7 +84,7 @@ private slots:
     {
         QTemporaryDir dir;
         MainPage page(dir.path());
-        QVERIFY2(page.root(), qPrintable(page.view->errors().value(0).toString()));
+        QVERIFY2(page.root(), qPrintable(page.error()));
         QVERIFY(pressSoon(page.root(), u"Practice"_s));
         QTRY_VERIFY(shows(page.root(), u"4 NEW"_s));
         QVERIFY(press(page.root(), u"Quick Quiz"_s));

@@ -13,6 +13,8 @@ Rectangle {
 
     // Handed to the screens: the library list marks it, practice works on it.
     readonly property var activeLibraryId: settings.activeLibraryId
+    readonly property string language: settings.settings.target_language || "ru"
+    readonly property SettingsStore settingsStore: settings
 
     // Activation, for the library list.
     function activateLibrary(id) {
@@ -52,10 +54,37 @@ Rectangle {
     }
 
     Component {
+        id: librariesScreen
+        LibrariesView {
+            activeLibraryId: root.activeLibraryId
+            language: root.language
+            onOpenLibrary: id => navigation.openLibrary(id)
+            onActivate: id => root.activateLibrary(id)
+            onCreate: navigation.openCreate()
+        }
+    }
+    Component {
+        id: libraryDetailScreen
+        LibraryDetail {
+            libraryId: navigation.selectedLibrary
+            language: root.language
+            settings: root.settingsStore
+            onBack: navigation.back()
+        }
+    }
+    Component {
+        id: createLibraryScreen
+        CreateLibrary {
+            settings: root.settingsStore
+            onBack: navigation.back()
+            onFinish: id => navigation.finishCreate(id)
+        }
+    }
+    Component {
         id: practiceScreen
         PracticeView {
             libraryId: root.activeLibraryId
-            language: settings.settings.target_language || "ru"
+            language: root.language
         }
     }
 
@@ -152,7 +181,11 @@ Rectangle {
                             x: Theme.spaceXl
                             y: Theme.spaceXl
                             width: parent.width - 2 * Theme.spaceXl
-                            sourceComponent: navigation.view === "practice" ? practiceScreen : null
+                            sourceComponent: navigation.view === "practice" ? practiceScreen
+                                           : navigation.view === "libraries" ? librariesScreen
+                                           : navigation.view === "library-detail" ? libraryDetailScreen
+                                           : navigation.view === "library-create" ? createLibraryScreen
+                                           : null
                         }
                     }
 

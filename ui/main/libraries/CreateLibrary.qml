@@ -1,0 +1,188 @@
+import QtQuick
+import QtQuick.Layouts
+import Mirvo.Shared
+import Mirvo.Store
+import Mirvo.Ui
+
+// Making a custom library: name it, then add words to it. The library exists from the
+// moment it is named; leaving the tab starts the flow again at the name step.
+Item {
+    id: view
+    property SettingsStore settings
+    signal back
+    signal finish(int id)
+
+    implicitHeight: creation.step === "name" ? nameStep.implicitHeight : wordsStep.implicitHeight
+
+    LibraryStore {
+        id: libraries
+    }
+    WordStore {
+        id: words
+    }
+    LibraryCreation {
+        id: creation
+        libraries: libraries
+        words: words
+    }
+
+    ColumnLayout {
+        id: nameStep
+        visible: creation.step === "name"
+        width: parent.width
+        spacing: 0
+
+        ActionButton {
+            Layout.bottomMargin: 16
+            tone: "ghost"
+            iconName: "arrow-left"
+            text: "Back"
+            font.pixelSize: 13
+            font.weight: Font.Medium
+            onClicked: view.back()
+        }
+        AppText {
+            Layout.bottomMargin: 20
+            text: "Create Custom Library"
+            textSize: 20
+            font.weight: Font.Bold
+        }
+        ColumnLayout {
+            Layout.maximumWidth: 400
+            Layout.fillWidth: true
+            spacing: 0
+            AppText {
+                Layout.bottomMargin: 6
+                text: "Library name"
+                textSize: 13
+                color: Theme.textSecondary
+            }
+            AppTextField {
+                id: nameField
+                Layout.fillWidth: true
+                Layout.bottomMargin: 16
+                placeholderText: "e.g., Travel, Business, IT..."
+                focus: true
+                onAccepted: creation.create(text)
+            }
+            AppButton {
+                id: createButton
+                text: "Create"
+                enabled: creation.acceptsName(nameField.text)
+                topPadding: 10
+                bottomPadding: 10
+                leftPadding: 24
+                rightPadding: 24
+                contentItem: AppText {
+                    text: createButton.text
+                    textSize: 13
+                    font.weight: Font.DemiBold
+                    color: createButton.enabled ? "white" : Theme.textMuted
+                    horizontalAlignment: Text.AlignHCenter
+                    Accessible.ignored: true
+                }
+                background: Rectangle {
+                    radius: Theme.radiusSm
+                    color: createButton.enabled ? Theme.accent : Theme.bgTertiary
+                }
+                onClicked: creation.create(nameField.text)
+            }
+        }
+    }
+
+    ColumnLayout {
+        id: wordsStep
+        visible: creation.step === "words"
+        width: parent.width
+        spacing: 0
+
+        AppText {
+            Layout.bottomMargin: 4
+            text: creation.name
+            textSize: 20
+            font.weight: Font.Bold
+        }
+        AppText {
+            Layout.bottomMargin: 20
+            text: "Add words to your library"
+            textSize: 13
+            color: Theme.textMuted
+        }
+        Loader {
+            Layout.fillWidth: true
+            Layout.bottomMargin: 24
+            active: creation.step === "words"
+            sourceComponent: AddWordForm {
+                settings: view.settings
+                words: words
+                onAdded: (english, translation) => creation.recordAdded(english, translation)
+            }
+        }
+        Rectangle {
+            visible: creation.added.length > 0
+            Layout.fillWidth: true
+            Layout.maximumWidth: 600
+            implicitHeight: addedColumn.implicitHeight + 2
+            color: "transparent"
+            border.color: Theme.border
+            radius: Theme.radiusMd
+            Column {
+                id: addedColumn
+                x: 1
+                y: 1
+                width: parent.width - 2
+                Repeater {
+                    model: creation.added
+                    delegate: Item {
+                        required property var modelData
+                        required property int index
+                        width: addedColumn.width
+                        height: 40
+                        Rectangle {
+                            visible: index > 0
+                            width: parent.width
+                            height: 1
+                            color: Theme.border
+                        }
+                        AppText {
+                            anchors.left: parent.left
+                            anchors.leftMargin: 16
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: modelData.english
+                            textSize: 13
+                        }
+                        AppText {
+                            anchors.right: parent.right
+                            anchors.rightMargin: 16
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: modelData.translation
+                            textSize: 13
+                            color: Theme.textSecondary
+                        }
+                    }
+                }
+            }
+        }
+        AppButton {
+            id: doneButton
+            Layout.topMargin: 20
+            text: creation.doneText
+            topPadding: 10
+            bottomPadding: 10
+            leftPadding: 24
+            rightPadding: 24
+            contentItem: AppText {
+                text: doneButton.text
+                textSize: 13
+                font.weight: Font.DemiBold
+                color: "#080808"
+                Accessible.ignored: true
+            }
+            background: Rectangle {
+                radius: Theme.radiusSm
+                color: Theme.accentSuccess
+            }
+            onClicked: view.finish(creation.libraryId)
+        }
+    }
+}

@@ -1,0 +1,134 @@
+import QtQuick
+import QtQuick.Layouts
+import Mirvo.Shared
+import Mirvo.Store
+import Mirvo.Ui
+
+// The libraries list: built-in libraries, then custom ones, as cards. A click on a card
+// activates its library; "View" opens it; custom cards can be deleted.
+Item {
+    id: view
+    property var activeLibraryId
+    property string language: "ru"
+    signal openLibrary(int id)
+    signal activate(int id)
+    signal create
+
+    implicitHeight: libraries.loading ? loadingText.implicitHeight : column.implicitHeight
+
+    LibraryStore {
+        id: libraries
+    }
+    LibraryCatalog {
+        id: catalog
+        store: libraries
+    }
+
+    AppText {
+        id: loadingText
+        visible: libraries.loading
+        text: "Loading libraries..."
+        color: Theme.textMuted
+    }
+
+    ColumnLayout {
+        id: column
+        width: parent.width
+        visible: !libraries.loading
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.bottomMargin: 32
+            spacing: Theme.spaceMd
+            AppText {
+                Layout.alignment: Qt.AlignBaseline
+                text: "Word Libraries"
+                textSize: Theme.textXl
+                font.weight: Font.Bold
+            }
+            AppText {
+                Layout.alignment: Qt.AlignBaseline
+                Layout.fillWidth: true
+                elide: Text.ElideRight
+                text: "Tap a library to activate it for overlay and practice"
+                textSize: Theme.textSm
+                color: Theme.textMuted
+            }
+            AppButton {
+                id: createButton
+                text: "Create Library"
+                topPadding: 8
+                bottomPadding: 8
+                leftPadding: 16
+                rightPadding: 16
+                contentItem: Row {
+                    spacing: 6
+                    Icon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "plus"
+                        size: 16
+                        color: "white"
+                    }
+                    AppText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: createButton.text
+                        textSize: Theme.textSm
+                        font.weight: Font.DemiBold
+                        color: "white"
+                        Accessible.ignored: true
+                    }
+                }
+                background: Rectangle {
+                    radius: Theme.radiusSm
+                    color: createButton.hovered ? Theme.accentHover : Theme.accent
+                }
+                onClicked: view.create()
+            }
+        }
+
+        LibraryGrid {
+            Layout.fillWidth: true
+            cards: catalog.builtin
+            activeLibraryId: view.activeLibraryId
+            language: view.language
+            onActivated: id => view.activate(id)
+            onViewRequested: id => view.openLibrary(id)
+        }
+
+        AppText {
+            visible: catalog.custom.length > 0
+            Layout.topMargin: 28
+            Layout.bottomMargin: 12
+            text: "Custom Libraries"
+            textSize: 15
+            font.weight: Font.DemiBold
+            color: Theme.textSecondary
+        }
+        LibraryGrid {
+            Layout.fillWidth: true
+            cards: catalog.custom
+            activeLibraryId: view.activeLibraryId
+            language: view.language
+            onActivated: id => view.activate(id)
+            onViewRequested: id => view.openLibrary(id)
+            onDeleteRequested: card => deleteDialog.ask(card)
+        }
+    }
+
+    ConfirmDialog {
+        id: deleteDialog
+        property int libraryId: -1
+        title: "Delete Library"
+        before: "Are you sure you want to delete "
+        after: "? All words and progress will be permanently removed."
+        confirmText: "Delete"
+        onConfirmed: libraries.deleteLibrary(libraryId)
+
+        function ask(card) {
+            libraryId = card.id
+            emphasis = card.name
+            open()
+        }
+    }
+}

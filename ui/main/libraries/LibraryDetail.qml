@@ -1,0 +1,117 @@
+import QtQuick
+import QtQuick.Layouts
+import Mirvo.Shared
+import Mirvo.Store
+import Mirvo.Ui
+
+// One library's words with their status; progress can be reset and, for a custom library,
+// words added and deleted.
+Item {
+    id: view
+    property int libraryId
+    property string language: "ru"
+    property SettingsStore settings
+    signal back
+
+    readonly property var library: libraries.libraries.find(row => row.id === view.libraryId)
+    readonly property bool custom: library !== undefined && library.is_custom === 1
+    property bool adding: false
+
+    implicitHeight: column.implicitHeight
+
+    LibraryStore {
+        id: libraries
+    }
+    LibraryWords {
+        id: words
+        libraryId: view.libraryId
+        language: view.language
+    }
+    WordStore {
+        id: wordStore
+        libraryId: view.custom ? view.libraryId : undefined
+    }
+
+    ColumnLayout {
+        id: column
+        width: parent.width
+        spacing: 0
+
+        ActionButton {
+            Layout.bottomMargin: 24
+            tone: "ghost"
+            iconName: "arrow-left"
+            text: "Back to Libraries"
+            font.weight: Font.Medium
+            onClicked: view.back()
+        }
+        AppText {
+            Layout.bottomMargin: 4
+            text: view.library ? view.library.name : "Library"
+            textSize: Theme.textXl
+            font.weight: Font.Bold
+        }
+        RowLayout {
+            Layout.bottomMargin: 32
+            spacing: Theme.spaceMd
+            AppText {
+                text: words.summary
+                textSize: Theme.textSm
+                color: Theme.textMuted
+            }
+            DetailButton {
+                visible: view.custom
+                text: "ADD WORD"
+                iconName: "plus"
+                lit: !view.adding
+                onClicked: view.adding = !view.adding
+            }
+            DetailButton {
+                text: "RESET PROGRESS"
+                iconName: "rotate-ccw"
+                dangerHover: true
+                onClicked: resetDialog.open()
+            }
+        }
+
+        Loader {
+            Layout.fillWidth: true
+            Layout.bottomMargin: 20
+            active: view.adding && view.custom
+            visible: active
+            sourceComponent: AddWordForm {
+                settings: view.settings
+                words: wordStore
+                onAdded: words.reload()
+            }
+        }
+
+        Spinner {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 40
+            Layout.bottomMargin: 40
+            visible: words.loading
+        }
+
+        WordTable {
+            Layout.fillWidth: true
+            visible: !words.loading
+            model: words
+            custom: view.custom
+            onDeleteRequested: id => words.deleteWord(id)
+        }
+    }
+
+    ConfirmDialog {
+        id: resetDialog
+        title: "Reset Progress"
+        before: "This will reset all learning progress for "
+        emphasis: view.library ? view.library.name : "this library"
+        after: ". All words will return to \"New\" status. This action cannot be undone."
+        confirmText: "Reset"
+        blurBackdrop: true
+        panelRadius: Theme.radiusMd
+        buttonRadius: Theme.radiusSm
+        onConfirmed: words.resetProgress()
+    }
+}
