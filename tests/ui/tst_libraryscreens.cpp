@@ -101,6 +101,60 @@ private slots:
         page.shoot(u"detail-builtin"_s);
         QVERIFY(press(page.root(), u"Back to Libraries"_s));
         QTRY_VERIFY(shows(page.root(), u"Word Libraries"_s));
+
+        // Kitchen's table: statuses, a missing transcription, and the reset dialog.
+        QTRY_VERIFY(shows(page.root(), u"1 / 3"_s));
+        QList<QQuickItem*> viewButtons;
+        std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+            if (!item->isVisible())
+                return;
+            if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(item);
+                face && face->role() == QAccessible::Button && face->text(QAccessible::Name) == u"View")
+                viewButtons.append(item);
+            for (QQuickItem* child : item->childItems())
+                collect(child);
+        };
+        collect(page.root());
+        QCOMPARE(viewButtons.size(), 8);
+        QAccessible::queryAccessibleInterface(viewButtons.at(6))
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(shows(page.root(), u"3 words · 1 learned"_s));
+        QVERIFY(shows(page.root(), u"In Progress"_s));
+        QVERIFY(shows(page.root(), u"—"_s));
+        QVERIFY(accessible(page.root(), QAccessible::Button, u"ADD WORD"_s));
+        page.shoot(u"detail-custom"_s);
+        QVERIFY(press(page.root(), u"RESET PROGRESS"_s));
+        QTRY_VERIFY(shows(page.overlay(),
+            u"This will reset all learning progress for Kitchen. All words will return to \"New\" status."
+            " This action cannot be undone."_s));
+        page.shoot(u"reset-dialog"_s);
+        QVERIFY(press(page.overlay(), u"Reset"_s));
+        QTRY_VERIFY(shows(page.root(), u"3 words · 0 learned"_s));
+        QCOMPARE(page.store.count(u"SELECT COUNT(*) FROM progress p JOIN words w ON w.id = p.word_id"
+                                  " WHERE w.library_id = 7"_s),
+            0);
+    }
+
+    void createFlowNamesTheLibrary()
+    {
+        QTemporaryDir dir;
+        MainPage page(dir.path());
+        QVERIFY2(page.root(), qPrintable(page.error()));
+        QVERIFY(pressSoon(page.root(), u"Create Library"_s));
+        QTRY_VERIFY(shows(page.root(), u"Create Custom Library"_s));
+        QVERIFY(!accessible(page.root(), QAccessible::Button, u"Create"_s)->isEnabled()); // blank name
+        page.shoot(u"create-name"_s);
+        auto* field = accessible(page.root(), QAccessible::EditableText, u"e.g., Travel, Business, IT..."_s);
+        QVERIFY(field);
+        field->setProperty("text", u"  Travel  "_s);
+        QVERIFY(press(page.root(), u"Create"_s));
+        QTRY_VERIFY(shows(page.root(), u"Add words to your library"_s));
+        QVERIFY(shows(page.root(), u"Travel"_s));
+        QCOMPARE(
+            page.store.count(u"SELECT COUNT(*) FROM libraries WHERE name = 'Travel' AND is_custom = 1"_s), 1);
+        QVERIFY(press(page.root(), u"Done (0 words added)"_s));
+        QTRY_VERIFY(shows(page.root(), u"0 words · 0 learned"_s)); // the new library's detail view
     }
 };
 

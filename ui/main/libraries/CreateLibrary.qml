@@ -18,12 +18,12 @@ Item {
         id: libraries
     }
     WordStore {
-        id: words
+        id: wordStore
     }
     LibraryCreation {
         id: creation
         libraries: libraries
-        words: words
+        words: wordStore
     }
 
     ColumnLayout {
@@ -114,7 +114,7 @@ Item {
             active: creation.step === "words"
             sourceComponent: AddWordForm {
                 settings: view.settings
-                words: words
+                words: wordStore
                 onAdded: (english, translation) => creation.recordAdded(english, translation)
             }
         }

@@ -11,6 +11,9 @@ Item {
     property int libraryId
     property string language: "ru"
     property SettingsStore settings
+    // The part of this view the page shows.
+    property real viewTop: 0
+    property real viewHeight: height
     signal back
 
     readonly property var library: libraries.libraries.find(row => row.id === view.libraryId)
@@ -94,7 +97,10 @@ Item {
         }
 
         WordTable {
+            id: table
             Layout.fillWidth: true
+            viewTop: view.viewTop - y
+            viewHeight: view.viewHeight
             visible: !words.loading
             model: words
             custom: view.custom

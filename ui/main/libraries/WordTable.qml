@@ -6,12 +6,17 @@ import Mirvo.Shared
 // custom libraries a trash can. Rows have one height, so the list builds only what shows.
 Rectangle {
     id: table
+    objectName: "word-table"
     property alias model: list.model
     property bool custom: false
+    // The part of the table the page shows; only the rows there are built.
+    property real viewTop: 0
+    property real viewHeight: 800
     signal deleteRequested(int id)
 
     readonly property int rowHeight: 41
-    implicitHeight: header.height + list.contentHeight + 2
+    readonly property real rowsHeight: list.count * rowHeight
+    implicitHeight: header.height + rowsHeight + 2
     color: "transparent"
     border.color: Theme.border
     radius: Theme.radiusMd
@@ -61,14 +66,18 @@ Rectangle {
         }
     }
 
+    // The list is as tall as the visible part and follows it down the table, showing the
+    // rows behind it, so a library of any size builds only a screenful of rows.
     ListView {
         id: list
+        readonly property real offset: Math.max(0, Math.min(table.viewTop - header.height,
+                                                             table.rowsHeight - height))
         x: 1
-        y: header.height + 1
+        y: header.height + 1 + offset
         width: parent.width - 2
-        height: contentHeight
+        height: Math.min(table.rowsHeight, Math.max(table.viewHeight, table.rowHeight))
+        contentY: offset
         interactive: false
-        // Rows are built as they come into view of the page's scroller.
         reuseItems: true
         delegate: WordRow {
             width: list.width

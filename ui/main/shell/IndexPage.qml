@@ -15,6 +15,10 @@ Rectangle {
     readonly property var activeLibraryId: settings.activeLibraryId
     readonly property string language: settings.settings.target_language || "ru"
     readonly property SettingsStore settingsStore: settings
+    // The part of the current screen that the page's scroller shows, in the screen's own
+    // coordinates: long lists build only the rows there.
+    property real screenViewTop: 0
+    property real screenViewHeight: height
 
     // Activation, for the library list.
     function activateLibrary(id) {
@@ -30,6 +34,7 @@ Rectangle {
     }
     Navigation {
         id: navigation
+        objectName: "navigation"
     }
 
     Spinner {
@@ -69,6 +74,8 @@ Rectangle {
             libraryId: navigation.selectedLibrary
             language: root.language
             settings: root.settingsStore
+            viewTop: root.screenViewTop
+            viewHeight: root.screenViewHeight
             onBack: navigation.back()
         }
     }
@@ -98,6 +105,7 @@ Rectangle {
 
             Flickable {
                 id: scroller
+                objectName: "page-scroller"
                 anchors.fill: parent
                 contentHeight: column.height
                 boundsBehavior: Flickable.StopAtBounds
@@ -181,6 +189,16 @@ Rectangle {
                             x: Theme.spaceXl
                             y: Theme.spaceXl
                             width: parent.width - 2 * Theme.spaceXl
+                            Binding {
+                                target: root
+                                property: "screenViewTop"
+                                value: scroller.contentY - card.y - screen.y
+                            }
+                            Binding {
+                                target: root
+                                property: "screenViewHeight"
+                                value: scroller.height
+                            }
                             sourceComponent: navigation.view === "practice" ? practiceScreen
                                            : navigation.view === "libraries" ? librariesScreen
                                            : navigation.view === "library-detail" ? libraryDetailScreen
