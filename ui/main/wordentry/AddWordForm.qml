@@ -45,10 +45,11 @@ Rectangle {
         anchors.fill: parent
         anchors.margins: 16
         spacing: 10
+        // The fields share what the button leaves in the ratio 1 : 1 : 0.7.
+        readonly property real share: Math.max(0, width - addButton.width - 3 * spacing) / 2.7
 
         ColumnLayout {
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
+            Layout.preferredWidth: row.share
             Layout.alignment: Qt.AlignBottom
             spacing: 4
             FieldLabel {
@@ -65,8 +66,7 @@ Rectangle {
         }
 
         ColumnLayout {
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
+            Layout.preferredWidth: row.share
             Layout.alignment: Qt.AlignBottom
             spacing: 4
             FieldLabel {
@@ -81,7 +81,9 @@ Rectangle {
                 onAccepted: entry.add()
             }
             AppText {
+                Layout.fillWidth: true
                 Layout.topMargin: 2 - parent.spacing
+                wrapMode: Text.Wrap
                 visible: entry.error !== ""
                 text: entry.error
                 textSize: 11
@@ -90,8 +92,7 @@ Rectangle {
         }
 
         ColumnLayout {
-            Layout.fillWidth: true
-            Layout.preferredWidth: 0.7
+            Layout.preferredWidth: row.share * 0.7
             Layout.alignment: Qt.AlignBottom
             spacing: 4
             FieldLabel {
