@@ -39,6 +39,7 @@ struct Recorded
     QByteArray path;
     QHash<QByteArray, QByteArray> headers; // names in lower case
     QByteArray body;
+    qint64 at = 0; // ms on the service's clock
 
     [[nodiscard]] QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
 };
@@ -52,6 +53,7 @@ public:
     explicit FakeService(Handler handler = {})
         : handler(std::move(handler))
     {
+        clock.start();
         m_server.listen(QHostAddress::LocalHost, 0);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = m_server.nextPendingConnection()) {
@@ -64,6 +66,7 @@ public:
     [[nodiscard]] QUrl origin() const { return QUrl(u"http://127.0.0.1:%1"_s.arg(m_server.serverPort())); }
 
     Handler handler;
+    QElapsedTimer clock;
     QList<Recorded> requests;
     int answered = 0;
 
@@ -90,6 +93,7 @@ private:
         if (buffer.size() < end + 4 + length)
             return; // the rest of the body is still on its way
         request.body = buffer.mid(end + 4, length);
+        request.at = clock.elapsed();
         buffer.clear();
         requests.append(request);
         const Canned reply = handler(request);
@@ -415,18 +419,20 @@ private slots:
         Form form;
         WordEntry& entry = form.entry;
         QCOMPARE(entry.transcriptionPlaceholder(), u"IPA"_s);
+        qint64 lastEdit = 0;
         for (const QString& text : {u"c"_s, u"ca"_s, u"cat "_s}) {
-            entry.editEnglish(text);
             QTest::qWait(60);
+            lastEdit = form.account.clock.elapsed();
+            entry.editEnglish(text);
         }
         QCOMPARE(entry.english(), u"cat "_s);
         QVERIFY(entry.translationPending() && !entry.englishPending());
         QCOMPARE(entry.transcriptionPlaceholder(), u"..."_s);
-        QTest::qWait(200); // less than the pause since the last edit
-        QCOMPARE(form.asked(), QStringList());
         QTRY_COMPARE(entry.translation(), u"en-de:cat"_s);
         QCOMPARE(entry.transcription(), u"[cat]"_s);
         QCOMPARE(form.asked(), QStringList{u"en-de cat"_s});
+        const qint64 quiet = form.account.requests.first().at - lastEdit; // a coarse timer may be 5% early
+        QVERIFY2(quiet >= 280, qPrintable(QString::number(quiet)));
         QVERIFY(!entry.translationPending());
         QCOMPARE(entry.transcriptionPlaceholder(), u"IPA"_s);
         QVERIFY(entry.canAdd());
@@ -484,7 +490,9 @@ private slots:
             entry.editEnglish(u"cats"_s);
             QTRY_COMPARE(entry.translation(), u"en-de:cats"_s);
             QVERIFY(!seen.contains(u"en-de:cat"_s));
-            QCOMPARE(seen.count(u"done"_s), 1); // the dropped reply left the newer request pending
+            // The dropped reply left the flag to the newer request.
+            QCOMPARE(seen.count(u"done"_s), 1);
+            QCOMPARE(seen.mid(seen.size() - 2), (QStringList{u"en-de:cats"_s, u"done"_s}));
             return;
         }
         if (change == u"cleared") {
@@ -523,6 +531,7 @@ private slots:
         entry.editEnglish(u"cat"_s);
         QCOMPARE(entry.error(), QString());
         QTRY_COMPARE(form.openRouter.requests.size(), 1);
+        QTRY_VERIFY(!entry.translationPending());
     }
 
     void failureShowsAMessageAndEmptiesTheResult()
