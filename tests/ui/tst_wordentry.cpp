@@ -173,11 +173,11 @@ class TestWordEntry : public QObject
         store::SettingsStore settings{*store.page};
         qint64 library = 0;
         std::unique_ptr<store::WordStore> words;
-        QHash<QString, Canned> special; // by request text
+        QHash<QString, Canned> replies; // other answers, by request text
         FakeService account{[this](const Recorded& request) {
             const QJsonObject asked = request.json();
             const QString text = asked.value(u"text"_s).toString();
-            Canned reply = special.value(text);
+            Canned reply = replies.value(text);
             if (reply.body.isEmpty() && reply.status == 200) {
                 reply.body = json({{u"ok"_s, true},
                     {u"translation"_s, asked.value(u"direction"_s).toString() + u':' + text},
@@ -453,8 +453,8 @@ private slots:
         QVERIFY(!entry.englishPending());
 
         // English typed while the reverse reply is out; its own reply comes later still.
-        form.special.insert(u"Hund"_s, Canned{.delayMs = 200});
-        form.special.insert(u"dog"_s, Canned{.delayMs = 400});
+        form.replies.insert(u"Hund"_s, Canned{.delayMs = 200});
+        form.replies.insert(u"dog"_s, Canned{.delayMs = 400});
         entry.editTranslation(u"Hund"_s);
         QTRY_COMPARE(form.account.requests.size(), 2);
         entry.editEnglish(u"dog"_s);
@@ -482,7 +482,7 @@ private slots:
         connect(&entry, &WordEntry::fieldsChanged, &entry, [&] { seen.append(entry.translation()); });
         connect(&entry, &WordEntry::pendingChanged, &entry,
             [&] { seen.append(entry.translationPending() ? u"pending"_s : u"done"_s); });
-        form.special.insert(u"cat"_s, Canned{.delayMs = 200});
+        form.replies.insert(u"cat"_s, Canned{.delayMs = 200});
         entry.editEnglish(u"cat"_s);
         QTRY_COMPARE(form.account.requests.size(), 1);
 
@@ -541,14 +541,14 @@ private slots:
         entry.editEnglish(u"cat"_s);
         QTRY_COMPARE(entry.translation(), u"en-de:cat"_s);
 
-        form.special.insert(u"cats"_s, Canned{.status = 500});
+        form.replies.insert(u"cats"_s, Canned{.status = 500});
         entry.editEnglish(u"cats"_s);
         QTRY_COMPARE(entry.error(), u"Translation failed"_s);
         QCOMPARE(entry.translation(), QString());
         QCOMPARE(entry.transcription(), QString());
         QVERIFY(!entry.translationPending());
 
-        form.special.insert(u"Kater"_s, Canned{.body = R"({"ok":false})"});
+        form.replies.insert(u"Kater"_s, Canned{.body = R"({"ok":false})"});
         entry.editTranslation(u"Katze"_s);
         QTRY_COMPARE(entry.reverseResult(), u"de-en:Katze"_s);
         QCOMPARE(entry.error(), QString());
@@ -568,7 +568,7 @@ private slots:
         Form form;
         WordEntry& entry = form.entry;
         entry.setLimits({.idle = 200ms, .total = 400ms, .maxBody = 1024});
-        form.special.insert(u"cat"_s, Canned{.stall = true});
+        form.replies.insert(u"cat"_s, Canned{.stall = true});
         QElapsedTimer clock;
         clock.start();
         entry.editEnglish(u"cat"_s);
@@ -645,7 +645,7 @@ private slots:
         auto entry = std::make_unique<WordEntry>();
         entry->setServices({form.account.origin(), form.openRouter.origin()});
         entry->setSettings(&form.settings); // its own network
-        form.special.insert(u"cat"_s, Canned{.delayMs = 200});
+        form.replies.insert(u"cat"_s, Canned{.delayMs = 200});
         entry->editEnglish(u"cat"_s);
         QTRY_COMPARE(form.account.requests.size(), 1);
         entry.reset();
