@@ -49,6 +49,13 @@ inline bool shows(QQuickItem* root, const QString& text)
     return accessible(root, QAccessible::StaticText, text) != nullptr;
 }
 
+// Types text into the window's focused input, key by key.
+inline void typeText(QWindow* window, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
 // The main page in a window of its own on a seeded store, after `prepare` has had the
 // store's bridge. Screenshots go to MIRVO_SHOTS when it is set.
 struct MainWindowPage

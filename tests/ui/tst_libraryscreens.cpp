@@ -120,7 +120,7 @@ private slots:
             ->actionInterface()
             ->doAction(QAccessibleActionInterface::pressAction());
         QTRY_VERIFY(shows(page.root(), u"3 words · 1 learned"_s));
-        QVERIFY(shows(page.root(), u"In Progress"_s));
+        QTRY_VERIFY(shows(page.root(), u"In Progress"_s)); // rows follow the summary
         QVERIFY(shows(page.root(), u"—"_s));
         QVERIFY(accessible(page.root(), QAccessible::Button, u"ADD WORD"_s));
         page.shoot(u"detail-custom"_s);
@@ -153,8 +153,26 @@ private slots:
         QVERIFY(shows(page.root(), u"Travel"_s));
         QCOMPARE(
             page.store.count(u"SELECT COUNT(*) FROM libraries WHERE name = 'Travel' AND is_custom = 1"_s), 1);
-        QVERIFY(press(page.root(), u"Done (0 words added)"_s));
-        QTRY_VERIFY(shows(page.root(), u"0 words · 0 learned"_s)); // the new library's detail view
+        // No account and no key: typing asks for a key; a translation typed by hand still adds.
+        auto* english = accessible(page.root(), QAccessible::EditableText, u"Type a word..."_s);
+        QVERIFY(english);
+        english->forceActiveFocus();
+        typeText(page.view.get(), u"ticket"_s);
+        QTRY_VERIFY(shows(page.root(), u"Set OpenRouter API key in Settings"_s));
+        QVERIFY(!accessible(page.root(), QAccessible::Button, u"Add"_s)->isEnabled());
+        auto* translation = accessible(page.root(), QAccessible::EditableText, u"Auto-translated"_s);
+        translation->forceActiveFocus();
+        typeText(page.view.get(), u"билет"_s);
+        QTRY_VERIFY(accessible(page.root(), QAccessible::Button, u"Add"_s)->isEnabled());
+        page.shoot(u"create-words"_s);
+        QTest::keyClick(page.view.get(), Qt::Key_Return); // Enter adds
+        QVERIFY(pressSoon(page.root(), u"Done (1 words added)"_s));
+        QCOMPARE(page.store.count(u"SELECT COUNT(*) FROM words w JOIN libraries l ON l.id = w.library_id"
+                                  " WHERE l.name = 'Travel' AND w.word_en = 'ticket' AND w.word_ru = 'билет'"
+                                  " AND w.transcription IS NULL"_s),
+            1);
+        QTRY_VERIFY(shows(page.root(), u"1 words · 0 learned"_s)); // the new library's detail view
+        page.shoot(u"detail-new"_s);
     }
 };
 
