@@ -31,6 +31,14 @@ class MainWindow:
                          "click", "1")
         time.sleep(0.6)  # the view settles
 
+    def type(self, text):
+        self.desktop.run("xdotool", "type", "--window", str(self.window), "--delay", "40", text)
+        time.sleep(0.4)
+
+    def key(self, name):
+        self.desktop.run("xdotool", "key", "--window", str(self.window), name)
+        time.sleep(0.6)
+
     def shot(self, name):
         info = self.desktop.info(self.window)
         self.desktop.screenshot(os.path.join(SHOTS, name), (info["x"], info["y"], info["width"], info["height"]))
@@ -66,6 +74,36 @@ class PracticeTest(DesktopTest):
         # "Know" makes a word known: three repetitions and the next look 36,500 days ahead.
         self.assertEqual((repetitions, interval, language), (3, 36500, "ru"))
         self.assertAlmostEqual(days_ahead, 36500, delta=1)
+
+
+class LibrariesTest(DesktopTest):
+    def test_a_library_made_and_filled_on_screen_is_stored(self):
+        app = App(self.desktop)
+        self.addCleanup(app.stop)
+        app.click_tray(1)
+        main = MainWindow(app)
+        time.sleep(1.0)
+
+        right = main.inner_left + main.inner_width
+        main.click(right - 73, 152)  # "Create Library"
+        main.click(main.inner_left + 200, 262)  # the name field
+        main.type("Travel")
+        main.key("Return")
+        main.click(main.inner_left + 147, 270)  # English
+        main.type("ticket")
+        main.click(main.inner_left + 418, 254)  # the translation, above its error line
+        main.type("bilet")
+        main.shot("e2e-create-words.png")
+        main.key("Return")
+
+        def stored():
+            with sqlite3.connect(f"file:{os.path.join(app.store, 'mirvo.db')}?mode=ro", uri=True) as db:
+                return db.execute("SELECT l.is_custom, w.word_en, w.word_ru, w.transcription FROM words w"
+                                  " JOIN libraries l ON l.id = w.library_id WHERE l.name = 'Travel'").fetchall()
+
+        rows = wait_for(stored, 5)
+        main.shot("e2e-create-added.png")
+        self.assertEqual(rows, [(1, "ticket", "bilet", None)])
 
 
 if __name__ == "__main__":
