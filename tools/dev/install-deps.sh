@@ -10,6 +10,7 @@ packages=(
     # run
     qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtqml-workerscript
     qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
+    qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel
     qml6-module-qtmultimedia gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     # faces for the scripts the embedded fonts lack (Chinese, Japanese, Korean, Arabic)
     fonts-noto-core fonts-noto-cjk
