@@ -1,0 +1,330 @@
+#include "main/settings/settingspanel.h"
+
+#include "overlay/overlaylook.h"
+#include "store/languages.h"
+#include "store/settingskeys.h"
+#include "store/settingvalues.h"
+
+#include <QQmlEngine>
+
+namespace mirvo::ui {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct IntervalChoice
+{
+    const char16_t* label;
+    const char16_t* value;
+};
+
+constexpr IntervalChoice INTERVALS[] = {{u"5s", u"5000"}, {u"10s", u"10000"}, {u"15s", u"15000"},
+    {u"20s", u"20000"}, {u"30s", u"30000"}, {u"1m", u"60000"}, {u"3m", u"180000"}, {u"5m", u"300000"}};
+
+constexpr const char16_t* POSITIONS[] = {u"top-left", u"top-center", u"top-right", u"center-left",
+    u"center-right", u"bottom-left", u"bottom-center", u"bottom-right"};
+
+QString defaultOf(QStringView key)
+{
+    for (const store::SettingDefault& setting : store::DEFAULT_SETTINGS) {
+        if (key == QStringView(setting.key))
+            return QString::fromUtf16(setting.value);
+    }
+    return {};
+}
+
+} // namespace
+
+SettingsPanel::SettingsPanel(QObject* parent)
+    : QObject(parent)
+{ }
+
+SettingsPanel::SettingsPanel(store::PageContext& page, QObject* parent)
+    : QObject(parent)
+    , m_page(&page)
+{ }
+
+void SettingsPanel::setSettings(store::SettingsStore* settings)
+{
+    if (m_settings == settings)
+        return;
+    if (m_settings)
+        disconnect(m_settings, nullptr, this, nullptr);
+    m_settings = settings;
+    if (settings)
+        connect(settings, &store::SettingsStore::settingsChanged, this, &SettingsPanel::valuesChanged);
+    emit settingsChanged();
+    emit valuesChanged();
+}
+
+store::PageContext& SettingsPanel::page()
+{
+    if (!m_page)
+        m_page = store::PageContext::of(qmlEngine(this));
+    if (!m_page)
+        throw store::DatabaseError(u"not part of a page"_s);
+    return *m_page;
+}
+
+QString SettingsPanel::value(QStringView key) const
+{
+    const QString fallback = defaultOf(key);
+    return m_settings ? m_settings->getSetting(key.toString(), fallback) : fallback;
+}
+
+int SettingsPanel::number(QStringView key) const
+{
+    return store::leadingInteger(value(key)).value_or(store::leadingInteger(defaultOf(key)).value_or(0));
+}
+
+QString SettingsPanel::languageName() const
+{
+    const QString code = language();
+    for (const store::Language& entry : store::LANGUAGES) {
+        if (code == QStringView(entry.code))
+            return QString::fromUtf16(entry.name);
+    }
+    return code;
+}
+
+QVariantList SettingsPanel::intervals()
+{
+    QVariantList list;
+    for (const IntervalChoice& choice : INTERVALS)
+        list.append(QVariantMap{
+            {u"label"_s, QString::fromUtf16(choice.label)}, {u"value"_s, QString::fromUtf16(choice.value)}});
+    return list;
+}
+
+QStringList SettingsPanel::positions()
+{
+    QStringList list;
+    for (const char16_t* name : POSITIONS)
+        list.append(QString::fromUtf16(name));
+    return list;
+}
+
+QVariantList SettingsPanel::languages()
+{
+    QVariantList list;
+    for (const store::Language& entry : store::LANGUAGES)
+        list.append(QVariantMap{
+            {u"code"_s, QString::fromUtf16(entry.code)}, {u"name"_s, QString::fromUtf16(entry.name)}});
+    return list;
+}
+
+QVariantList SettingsPanel::themes()
+{
+    QVariantList list;
+    for (const OverlayTheme& theme : OVERLAY_THEMES) {
+        list.append(QVariantMap{
+            {u"id"_s, QString::fromUtf16(theme.id)},
+            {u"label"_s, QString::fromUtf16(theme.label)},
+            {u"bg"_s, cssColor(theme.bg)},
+            {u"border"_s, cssColor(theme.border)},
+            {u"textPrimary"_s, cssColor(theme.textPrimary)},
+            {u"textMuted"_s, cssColor(theme.textMuted)},
+        });
+    }
+    return list;
+}
+
+QCoro::Task<> SettingsPanel::write(QString key, QString value)
+{
+    if (!m_settings)
+        throw store::DatabaseError(u"no settings store is bound"_s);
+    co_await m_settings->setSettingAsync(std::move(key), std::move(value));
+}
+
+QCoro::Task<bool> SettingsPanel::command(QString name, Json args)
+{
+    const CommandResult result = co_await page().invoke(std::move(name), std::move(args));
+    co_return result.has_value();
+}
+
+void SettingsPanel::run(QCoro::Task<> task, const char* what)
+{
+    store::runDetached(std::move(task), QString::fromLatin1(what));
+}
+
+void SettingsPanel::writeLater(const QString& key, const QString& value)
+{
+    run(write(key, value), "writing a setting");
+}
+
+QCoro::Task<> SettingsPanel::toggleOverlayAsync()
+{
+    const bool on = !overlayEnabled();
+    const QPointer guard(this);
+    co_await write(u"overlay_enabled"_s, on ? u"true"_s : u"false"_s);
+    if (guard)
+        co_await command(on ? u"show_overlay"_s : u"hide_overlay"_s);
+}
+
+QCoro::Task<> SettingsPanel::choosePositionAsync(QString name)
+{
+    const QPointer guard(this);
+    co_await write(u"overlay_position"_s, name);
+    if (guard) {
+        Json args{{"position", name.toStdString()}}; // GCC 12: no braced lists inside co_await
+        co_await command(u"set_overlay_position_by_name"_s, std::move(args));
+    }
+}
+
+QCoro::Task<> SettingsPanel::chooseLanguageAsync(QString code)
+{
+    if (code == language() || m_languageSaving)
+        co_return;
+    m_languageSaving = true;
+    emit languageSavingChanged();
+    const QPointer guard(this);
+    std::exception_ptr failure;
+    try {
+        co_await write(u"target_language"_s, code);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (guard) {
+        m_languageSaving = false;
+        emit languageSavingChanged();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<> SettingsPanel::resizeAsync(QString key, int value)
+{
+    const QPointer guard(this);
+    co_await write(key, QString::number(value));
+    if (!guard)
+        co_return;
+    const bool widthMoved = key == u"overlay_width";
+    const int newWidth = widthMoved ? value : width();
+    const int newHeight = widthMoved ? height() : value;
+    Json size{{"width", newWidth}, {"height", newHeight}};
+    if (!co_await command(u"set_overlay_size"_s, std::move(size)) || !guard)
+        co_return;
+    Json anchor{{"position", position().toStdString()}};
+    co_await command(u"set_overlay_position_by_name"_s, std::move(anchor));
+}
+
+QCoro::Task<> SettingsPanel::loadAutostartAsync()
+{
+    const QPointer guard(this);
+    const CommandResult result = co_await page().invoke(u"get_autostart"_s, Json::object());
+    if (!guard || !result || !result.value().is_boolean())
+        co_return; // a failure leaves the switch off
+    m_autostart = result.value().get<bool>();
+    emit autostartChanged();
+}
+
+QCoro::Task<> SettingsPanel::toggleAutostartAsync()
+{
+    const bool enabled = !m_autostart;
+    const QPointer guard(this);
+    Json args{{"enabled", enabled}};
+    if (!co_await command(u"set_autostart"_s, std::move(args)) || !guard)
+        co_return;
+    m_autostart = enabled;
+    emit autostartChanged();
+}
+
+QCoro::Task<> SettingsPanel::resetAsync()
+{
+    const QPointer guard(this);
+    for (const char16_t* key : store::RESET_KEYS) {
+        co_await write(QString::fromUtf16(key), defaultOf(key));
+        if (!guard)
+            co_return;
+    }
+    Json size{{"width", 200}, {"height", 200}};
+    if (!co_await command(u"set_overlay_size"_s, std::move(size)) || !guard)
+        co_return;
+    if (!co_await command(u"show_overlay"_s) || !guard)
+        co_return;
+    Json anchor{{"position", "top-right"}};
+    co_await command(u"set_overlay_position_by_name"_s, std::move(anchor));
+}
+
+void SettingsPanel::toggleOverlay()
+{
+    run(toggleOverlayAsync(), "switching the overlay");
+}
+
+void SettingsPanel::chooseInterval(const QString& value)
+{
+    writeLater(u"overlay_interval"_s, value);
+}
+
+void SettingsPanel::choosePosition(const QString& name)
+{
+    run(choosePositionAsync(name), "placing the overlay");
+}
+
+void SettingsPanel::chooseLanguage(const QString& code)
+{
+    run(chooseLanguageAsync(code), "choosing the language");
+}
+
+void SettingsPanel::setWidth(int value)
+{
+    run(resizeAsync(u"overlay_width"_s, value), "resizing the overlay");
+}
+
+void SettingsPanel::setHeight(int value)
+{
+    run(resizeAsync(u"overlay_height"_s, value), "resizing the overlay");
+}
+
+void SettingsPanel::setFontSize(int value)
+{
+    writeLater(u"overlay_font_size"_s, QString::number(value));
+}
+
+void SettingsPanel::setOpacity(int value)
+{
+    writeLater(u"overlay_opacity"_s, QString::number(value));
+}
+
+void SettingsPanel::setRadius(int value)
+{
+    writeLater(u"overlay_radius"_s, QString::number(value));
+}
+
+void SettingsPanel::chooseTheme(const QString& id)
+{
+    writeLater(u"overlay_theme"_s, id);
+}
+
+void SettingsPanel::toggleAutoSpeak()
+{
+    writeLater(u"overlay_auto_speak"_s, autoSpeak() ? u"false"_s : u"true"_s);
+}
+
+void SettingsPanel::chooseFont(const QString& id)
+{
+    writeLater(u"app_font"_s, id);
+}
+
+void SettingsPanel::loadAutostart()
+{
+    run(loadAutostartAsync(), "reading autostart");
+}
+
+void SettingsPanel::toggleAutostart()
+{
+    run(toggleAutostartAsync(), "switching autostart");
+}
+
+void SettingsPanel::testPronunciation()
+{
+    page().playPronunciation(u"pronunciation"_s);
+}
+
+void SettingsPanel::reset()
+{
+    run(resetAsync(), "resetting the settings");
+}
+
+} // namespace mirvo::ui

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "store/pagecontext.h"
+#include "store/settingsstore.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+#include <QVariantList>
+
+namespace mirvo::ui {
+
+// The settings screen's controls: each shows its key's value from the SettingsStore (the
+// default when the key has no row) and writes it through setSetting, then calls its host
+// commands in order. A failing command is ignored and skips the commands after it.
+class SettingsPanel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(mirvo::store::SettingsStore* settings READ settings WRITE setSettings NOTIFY settingsChanged)
+    Q_PROPERTY(bool overlayEnabled READ overlayEnabled NOTIFY valuesChanged)
+    Q_PROPERTY(QString interval READ interval NOTIFY valuesChanged)
+    Q_PROPERTY(QString position READ position NOTIFY valuesChanged)
+    Q_PROPERTY(QString language READ language NOTIFY valuesChanged)
+    // The chosen language's name, or the stored code when it names none.
+    Q_PROPERTY(QString languageName READ languageName NOTIFY valuesChanged)
+    Q_PROPERTY(QString theme READ theme NOTIFY valuesChanged)
+    Q_PROPERTY(int width READ width NOTIFY valuesChanged)
+    Q_PROPERTY(int height READ height NOTIFY valuesChanged)
+    Q_PROPERTY(int fontSize READ fontSize NOTIFY valuesChanged)
+    Q_PROPERTY(int opacity READ opacity NOTIFY valuesChanged)
+    Q_PROPERTY(int radius READ radius NOTIFY valuesChanged)
+    Q_PROPERTY(bool autoSpeak READ autoSpeak NOTIFY valuesChanged)
+    Q_PROPERTY(QString appFont READ appFont NOTIFY valuesChanged)
+    Q_PROPERTY(bool autostart READ autostart NOTIFY autostartChanged)
+    Q_PROPERTY(bool languageSaving READ languageSaving NOTIFY languageSavingChanged)
+    // { label, value } in button order.
+    Q_PROPERTY(QVariantList intervals READ intervals CONSTANT)
+    // The eight position names in the picker's order.
+    Q_PROPERTY(QStringList positions READ positions CONSTANT)
+    // { code, name } in list order.
+    Q_PROPERTY(QVariantList languages READ languages CONSTANT)
+    // { id, label, bg, border, textPrimary, textMuted }: the overlay themes.
+    Q_PROPERTY(QVariantList themes READ themes CONSTANT)
+
+public:
+    explicit SettingsPanel(QObject* parent = nullptr);
+    // For tests: the page whose host commands the controls call.
+    explicit SettingsPanel(store::PageContext& page, QObject* parent = nullptr);
+
+    [[nodiscard]] store::SettingsStore* settings() const { return m_settings; }
+    void setSettings(store::SettingsStore* settings);
+
+    [[nodiscard]] bool overlayEnabled() const { return value(u"overlay_enabled") == u"true"; }
+    [[nodiscard]] QString interval() const { return value(u"overlay_interval"); }
+    [[nodiscard]] QString position() const { return value(u"overlay_position"); }
+    [[nodiscard]] QString language() const { return value(u"target_language"); }
+    [[nodiscard]] QString languageName() const;
+    [[nodiscard]] QString theme() const { return value(u"overlay_theme"); }
+    [[nodiscard]] int width() const { return number(u"overlay_width"); }
+    [[nodiscard]] int height() const { return number(u"overlay_height"); }
+    [[nodiscard]] int fontSize() const { return number(u"overlay_font_size"); }
+    [[nodiscard]] int opacity() const { return number(u"overlay_opacity"); }
+    [[nodiscard]] int radius() const { return number(u"overlay_radius"); }
+    [[nodiscard]] bool autoSpeak() const { return value(u"overlay_auto_speak") == u"true"; }
+    [[nodiscard]] QString appFont() const { return value(u"app_font"); }
+    [[nodiscard]] bool autostart() const { return m_autostart; }
+    [[nodiscard]] bool languageSaving() const { return m_languageSaving; }
+    [[nodiscard]] static QVariantList intervals();
+    [[nodiscard]] static QStringList positions();
+    [[nodiscard]] static QVariantList languages();
+    [[nodiscard]] static QVariantList themes();
+
+    QCoro::Task<> toggleOverlayAsync();
+    QCoro::Task<> choosePositionAsync(QString name);
+    QCoro::Task<> chooseLanguageAsync(QString code);
+    // Width or height: the write, a resize keeping the other stored dimension, then the
+    // window is anchored again at the stored position.
+    QCoro::Task<> resizeAsync(QString key, int value);
+    QCoro::Task<> loadAutostartAsync();
+    QCoro::Task<> toggleAutostartAsync();
+    QCoro::Task<> resetAsync();
+
+    Q_INVOKABLE void toggleOverlay();
+    Q_INVOKABLE void chooseInterval(const QString& value);
+    Q_INVOKABLE void choosePosition(const QString& name);
+    Q_INVOKABLE void chooseLanguage(const QString& code);
+    Q_INVOKABLE void setWidth(int value);
+    Q_INVOKABLE void setHeight(int value);
+    Q_INVOKABLE void setFontSize(int value);
+    Q_INVOKABLE void setOpacity(int value);
+    Q_INVOKABLE void setRadius(int value);
+    Q_INVOKABLE void chooseTheme(const QString& id);
+    Q_INVOKABLE void toggleAutoSpeak();
+    Q_INVOKABLE void chooseFont(const QString& id);
+    Q_INVOKABLE void loadAutostart();
+    Q_INVOKABLE void toggleAutostart();
+    Q_INVOKABLE void testPronunciation();
+    Q_INVOKABLE void reset();
+
+signals:
+    void settingsChanged();
+    void valuesChanged();
+    void autostartChanged();
+    void languageSavingChanged();
+
+private:
+    [[nodiscard]] QString value(QStringView key) const;
+    [[nodiscard]] int number(QStringView key) const;
+    store::PageContext& page();
+    QCoro::Task<> write(QString key, QString value);
+    // Whether the command succeeded.
+    QCoro::Task<bool> command(QString name, Json args = Json::object());
+    void writeLater(const QString& key, const QString& value);
+    void run(QCoro::Task<> task, const char* what);
+
+    QPointer<store::SettingsStore> m_settings;
+    store::PageContext* m_page = nullptr;
+    bool m_autostart = false;
+    bool m_languageSaving = false;
+};
+
+} // namespace mirvo::ui
