@@ -88,6 +88,12 @@ Rectangle {
         }
     }
     Component {
+        id: settingsScreen
+        SettingsView {
+            settings: root.settingsStore
+        }
+    }
+    Component {
         id: practiceScreen
         PracticeView {
             libraryId: root.activeLibraryId
@@ -203,6 +209,7 @@ Rectangle {
                                            : navigation.view === "libraries" ? librariesScreen
                                            : navigation.view === "library-detail" ? libraryDetailScreen
                                            : navigation.view === "library-create" ? createLibraryScreen
+                                           : navigation.view === "settings" ? settingsScreen
                                            : null
                         }
                     }

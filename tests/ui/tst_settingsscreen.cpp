@@ -1,0 +1,88 @@
+#include "screentesting.h"
+
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Mirvo_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Mirvo_SharedPlugin)
+Q_IMPORT_QML_PLUGIN(Mirvo_StorePlugin)
+Q_IMPORT_QML_PLUGIN(Mirvo_LearningPlugin)
+
+using namespace Qt::StringLiterals;
+using namespace mirvo;
+using namespace mirvo::testing;
+
+namespace {
+
+bool pressRole(QQuickItem* root, QAccessible::Role role, const QString& name)
+{
+    QQuickItem* item = accessible(root, role, name);
+    if (!item)
+        return false;
+    QAccessible::queryAccessibleInterface(item)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+    return true;
+}
+
+QString stored(MainWindowPage& page, const QString& key)
+{
+    return wait(page.store.db.select(u"SELECT value FROM settings WHERE key = $1"_s, key))
+        .value(0)[u"value"]
+        .toString();
+}
+
+} // namespace
+
+class TestSettingsScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void controlsWriteTheirKeys()
+    {
+        QTemporaryDir dir;
+        MainWindowPage page(dir.path(), u"settings-"_s, [](store::DatabaseBridge& db) {
+            wait(db.execute(u"UPDATE settings SET value = '12000' WHERE key = 'overlay_interval'"_s));
+        });
+        QVERIFY2(page.root(), qPrintable(page.error()));
+        QVERIFY(pressSoon(page.root(), u"Settings"_s));
+        QTRY_VERIFY(shows(page.root(), u"Overlay appearance and app preferences"_s));
+        QVERIFY(shows(page.root(), u"Words appear on screen"_s));
+        QVERIFY(shows(page.root(), u"200px"_s));
+        QVERIFY(shows(page.root(), u"85%"_s));
+
+        page.view->resize(1000, 1900);
+        page.shoot(u"screen"_s);
+
+        QVERIFY(pressRole(page.root(), QAccessible::CheckBox, u"Overlay"_s));
+        QTRY_VERIFY(shows(page.root(), u"Overlay is off"_s));
+        QCOMPARE(stored(page, u"overlay_enabled"_s), u"false"_s);
+        QVERIFY(press(page.root(), u"30s"_s));
+        QTRY_COMPARE(stored(page, u"overlay_interval"_s), u"30000"_s);
+        QVERIFY(pressRole(page.root(), QAccessible::RadioButton, u"bottom-left"_s));
+        QTRY_COMPARE(stored(page, u"overlay_position"_s), u"bottom-left"_s);
+        QVERIFY(pressRole(page.root(), QAccessible::RadioButton, u"Glass"_s));
+        QTRY_COMPARE(stored(page, u"overlay_theme"_s), u"glass"_s);
+        QVERIFY(pressRole(page.root(), QAccessible::RadioButton, u"Raleway"_s));
+        QTRY_COMPARE(stored(page, u"app_font"_s), u"Raleway"_s);
+        QVERIFY(pressRole(page.root(), QAccessible::CheckBox, u"Auto-pronounce"_s));
+        QTRY_COMPARE(stored(page, u"overlay_auto_speak"_s), u"true"_s);
+
+        // The language list opens over the window; a choice writes and closes it.
+        QVERIFY(press(page.root(), u"Russian"_s));
+        QTRY_VERIFY(accessible(page.overlay(), QAccessible::Button, u"Korean"_s));
+        page.shoot(u"languages"_s);
+        QVERIFY(press(page.overlay(), u"Korean"_s));
+        QTRY_COMPARE(stored(page, u"target_language"_s), u"ko"_s);
+        QTRY_VERIFY(accessible(page.root(), QAccessible::Button, u"Korean"_s));
+
+        QVERIFY(press(page.root(), u" Reset"_s));
+        QTRY_COMPARE(stored(page, u"overlay_theme"_s), u"dark"_s);
+        QTRY_VERIFY(shows(page.root(), u"Words appear on screen"_s));
+        QCOMPARE(stored(page, u"target_language"_s), u"ko"_s);
+        QCOMPARE(stored(page, u"overlay_auto_speak"_s), u"true"_s);
+    }
+};
+
+QTEST_MAIN(TestSettingsScreen)
+#include "tst_settingsscreen.moc"

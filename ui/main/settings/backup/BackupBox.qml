@@ -1,0 +1,5 @@
+import QtQuick
+// placeholder until the backup box lands
+Item {
+    implicitHeight: 0
+}
