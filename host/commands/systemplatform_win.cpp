@@ -1,10 +1,13 @@
 #include "app/identity.h"
 #include "commands/systemplatform.h"
 
+#include <vector>
+
+// clang-format off
+#include <windows.h> // before the other Windows headers
 #include <objbase.h>
 #include <shellapi.h>
-#include <vector>
-#include <windows.h>
+// clang-format on
 
 namespace mirvo::host::os {
 
