@@ -2,14 +2,17 @@
 #include "commands/systemcommands.h"
 #include "fakehttp.h"
 
+#include <fcntl.h>
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -263,10 +266,10 @@ private slots:
             = call(u"open_url"_s, {{"url", url.toStdString()}}, {.urlHandler = script});
         QVERIFY2(result, qPrintable(result.error()));
         QCOMPARE(dump(result), "null");
-        QTRY_VERIFY(QFileInfo::exists(args));
+        QTRY_COMPARE(readFile(starts), QByteArray("started\n"));
         QCOMPARE(readFile(args), url.toUtf8() + '\0');
         QTest::qWait(100);
-        QCOMPARE(readFile(starts), QByteArray("started\n"));
+        QCOMPARE(readFile(starts), QByteArray("started\n")); // and nothing else
         QVERIFY(!QFileInfo::exists(QDir::currentPath() + u"/pwned"_s));
         QVERIFY(!QFileInfo::exists(home() + u"/pwned"_s));
     }
@@ -555,6 +558,12 @@ private slots:
         CommandBridge bridge;
         addSystemCommands(bridge, m_network, {.steamCommunity = QUrl::fromEncoded(server.origin())});
         auto task = bridge.invoke(u"get_steam_profile"_s, Json::object());
+        // Should a check fail, a writer that comes and goes still frees the pool thread.
+        const auto release = qScopeGuard([&] {
+            const int fd = ::open(QFile::encodeName(vdf).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        });
         bool ticked = false;
         QTimer::singleShot(50, [&] { ticked = true; });
         QTRY_VERIFY(ticked);
