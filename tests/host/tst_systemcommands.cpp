@@ -99,7 +99,7 @@ class TestSystemCommands : public QObject
     QString config() const { return home() + u"/config"_s; }
 
     CommandResult steamProfile(
-        const QByteArray& origin, platform::HttpLimits limits = {.maxBody = 10 * 1024 * 1024})
+        const QByteArray& origin, platform::HttpLimits limits = SystemSettings{}.profileLimits)
     {
         return call(u"get_steam_profile"_s, Json::object(),
             {.steamCommunity = QUrl::fromEncoded(origin), .profileLimits = limits});
