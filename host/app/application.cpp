@@ -6,6 +6,7 @@
 #include "commands/overlaycommands.h"
 #include "commands/placement.h"
 #include "commands/speakword.h"
+#include "commands/systemcommands.h"
 #include "platform/datafolder.h"
 #include "shared/iconprovider.h"
 #include "store/pagecontext.h"
@@ -75,6 +76,7 @@ std::expected<Application::Started, QString> Application::start(const PageUrls& 
 
     addWindowCommands(m_commands, m_windows);
     addSpeakCommand(m_commands, m_network, {QUrl(QString::fromLatin1(build::ttsOrigin))});
+    addSystemCommands(m_commands, m_network, {QUrl(QString::fromLatin1(build::steamCommunityOrigin))});
 
     m_main = createPage(u"main"_s, pages.main, false);
     m_overlay = createPage(u"overlay"_s, pages.overlay, true);
