@@ -346,6 +346,14 @@ private slots:
         const FixedClock clock(QDateTime::currentDateTime());
         store::DatabaseBridge& db = store.open();
         seed(db, clock.now());
+        // A learned word in the first built-in library, and the learned row of a word that
+        // is gone (left by a store without foreign keys): it counts in the total only.
+        wait(db.execute(
+            u"INSERT INTO progress (word_id, language, repetitions) SELECT MIN(id), 'ru', 5 FROM words"
+            " WHERE library_id = (SELECT MIN(id) FROM libraries)"_s));
+        wait(db.execute(u"PRAGMA foreign_keys = OFF"_s));
+        wait(db.execute(u"INSERT INTO progress (word_id, language, repetitions) VALUES (999999, 'ru', 4)"_s));
+        wait(db.execute(u"PRAGMA foreign_keys = ON"_s));
         const QStringList builtIn
             = names(wait(db.select(u"SELECT name FROM libraries WHERE is_custom = 0 ORDER BY id"_s)));
 
@@ -354,22 +362,36 @@ private slots:
         QVERIFY(stats.loading());
         QTRY_VERIFY(!stats.loading());
         QCOMPARE(published.count(), 1);
-        QCOMPARE(stats.learned(), 2); // German progress does not count
+        QCOMPARE(stats.learned(), 4); // German progress does not count
         QCOMPARE(stats.reviews(), 1114); // also the day outside the calendar
-        QCOMPARE(stats.xp(), 2258);
+        QCOMPARE(stats.xp(), 2288);
         QCOMPARE(stats.level(), 7);
         QCOMPARE(stats.rank(), u"Explorer"_s);
-        QCOMPARE(stats.xpToNext(), 192);
+        QCOMPARE(stats.xpToNext(), 162);
         QCOMPARE(stats.currentStreak(), 2);
         QCOMPARE(stats.longestStreak(), 2);
         QCOMPARE(stats.totals().activityDays, 4);
         QCOMPARE(stats.totals().bestDay, 25);
         QCOMPARE(stats.totals().finishedLibraries, 1);
 
-        QVariantList libraries = stats.libraries();
+        // Each library's counts are those of its own two statements.
+        const QVariantList libraries = stats.libraries();
         QCOMPARE(libraries.size(), builtIn.size() + 2);
-        for (int i = 0; i < builtIn.size(); ++i)
-            QCOMPARE(libraries.at(i).toMap().value(u"name"_s).toString(), builtIn.at(i));
+        const store::Rows order
+            = wait(db.select(u"SELECT id, name FROM libraries ORDER BY is_custom ASC, id ASC"_s));
+        for (int i = 0; i < order.size(); ++i) {
+            const qint64 id = order.at(i)[u"id"].toLongLong();
+            const qint64 words = store.count(u"SELECT COUNT(*) FROM words WHERE library_id = %1"_s.arg(id));
+            const qint64 learned
+                = store.count(u"SELECT COUNT(*) FROM progress p JOIN words w ON w.id = p.word_id"
+                              " WHERE w.library_id = %1 AND p.language = 'ru'"
+                              " AND p.repetitions >= 3"_s.arg(id));
+            const QVariantMap library = libraries.at(i).toMap();
+            QCOMPARE(library.value(u"name"_s), order.at(i)[u"name"]);
+            QCOMPARE(library.value(u"words"_s).toLongLong(), words);
+            QCOMPARE(library.value(u"learned"_s).toLongLong(), learned);
+        }
+        QCOMPARE(libraries.first().toMap().value(u"learned"_s), 1);
         const QVariantMap kitchen = libraries.at(builtIn.size()).toMap();
         const QVariantMap empty = libraries.last().toMap();
         QCOMPARE(kitchen,
@@ -393,6 +415,7 @@ private slots:
         QTRY_COMPARE(published.count(), 2);
         QVERIFY(!stats.loading());
         QCOMPARE(stats.learned(), 1);
+        QCOMPARE(stats.libraries().first().toMap().value(u"learned"_s), 0);
         QCOMPARE(stats.reviews(), 1114);
         QCOMPARE(stats.libraries().at(builtIn.size()).toMap().value(u"percent"_s), 50);
         QCOMPARE(stats.totals().finishedLibraries, 0);

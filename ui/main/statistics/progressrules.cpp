@@ -47,10 +47,17 @@ QString dayKeyBefore(const QDateTime& now, int days)
 
 int currentStreak(const QSet<QString>& days, const QDateTime& now)
 {
-    const int start = days.contains(dayKeyBefore(now, 0)) ? 0 : 1;
+    QString key = dayKeyBefore(now, 0);
+    if (!days.contains(key))
+        key = dayKeyBefore(now, 1);
+    // Back from there on the keys' own dates: a local conversion per day is slow.
+    QDate day = QDate::fromString(key, Qt::ISODate);
     int streak = 0;
-    while (days.contains(dayKeyBefore(now, start + streak)))
+    while (days.contains(key)) {
         ++streak;
+        day = day.addDays(-1);
+        key = day.toString(Qt::ISODate);
+    }
     return streak;
 }
 

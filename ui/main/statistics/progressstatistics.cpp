@@ -47,8 +47,14 @@ QCoro::Task<> ProgressStatistics::refreshAsync()
     setLoading(true);
     store::DatabaseBridge* db = co_await page().openDatabase();
 
-    const store::Rows learned = co_await db->select(
-        u"SELECT COUNT(*) as count FROM progress WHERE language = $1 AND repetitions >= 3"_s, language);
+    // One pass over the language's progress gives both the total and each library's share;
+    // the rows of a word that is gone count only in the total.
+    const store::Rows learnedBy
+        = co_await db->select(u"SELECT w.library_id, COUNT(*) as count FROM progress p"
+                              " LEFT JOIN words w ON w.id = p.word_id"
+                              " WHERE p.language = $1 AND p.repetitions >= 3"
+                              " GROUP BY w.library_id"_s,
+            language);
     const store::Rows reviews
         = co_await db->select(u"SELECT COALESCE(SUM(words_reviewed), 0) as total FROM daily_activity"_s);
     const store::Rows recent = co_await db->select(
@@ -56,28 +62,29 @@ QCoro::Task<> ProgressStatistics::refreshAsync()
     const store::Rows best
         = co_await db->select(u"SELECT COALESCE(MAX(words_learned), 0) as max_learned FROM daily_activity"_s);
     const store::Rows dates = co_await db->select(u"SELECT date FROM daily_activity ORDER BY date DESC"_s);
-    const store::Rows libraryRows
-        = co_await db->select(u"SELECT id, name, level FROM libraries ORDER BY is_custom ASC, id ASC"_s);
-    QList<LibraryMastery> libraries;
-    libraries.reserve(libraryRows.size());
-    for (const store::Row& row : libraryRows) {
-        const qint64 id = row[u"id"].toLongLong();
-        const store::Rows words
-            = co_await db->select(u"SELECT COUNT(*) as count FROM words WHERE library_id = $1"_s, id);
-        const store::Rows learnedIn = co_await db->select(u"SELECT COUNT(*) as count FROM progress p"
-                                                          " JOIN words w ON w.id = p.word_id"
-                                                          " WHERE w.library_id = $1 AND p.language = $2"
-                                                          " AND p.repetitions >= 3"_s,
-            id, language);
-        libraries.append({row[u"name"].toString(), learnedIn.first()[u"count"].toLongLong(),
-            words.first()[u"count"].toLongLong()});
-    }
+    const store::Rows libraryRows = co_await db->select(
+        u"SELECT l.id, l.name, l.level, (SELECT COUNT(*) FROM words w WHERE w.library_id = l.id) as words"
+        " FROM libraries l ORDER BY l.is_custom ASC, l.id ASC"_s);
     const store::Rows activityDays = co_await db->select(u"SELECT COUNT(*) as count FROM daily_activity"_s);
     if (!guard || load != m_loads)
         co_return;
 
+    qint64 learned = 0;
+    QHash<qint64, qint64> learnedIn;
+    for (const store::Row& row : learnedBy) {
+        learned += row[u"count"].toLongLong();
+        if (!row.isNull(u"library_id"))
+            learnedIn.insert(row[u"library_id"].toLongLong(), row[u"count"].toLongLong());
+    }
+    QList<LibraryMastery> libraries;
+    libraries.reserve(libraryRows.size());
+    for (const store::Row& row : libraryRows) {
+        libraries.append(
+            {row[u"name"].toString(), learnedIn.value(row[u"id"].toLongLong()), row[u"words"].toLongLong()});
+    }
+
     progress::Totals totals{
-        .learned = learned.first()[u"count"].toLongLong(),
+        .learned = learned,
         .reviews = reviews.first()[u"total"].toLongLong(),
         .longestStreak = 0,
         .activityDays = activityDays.first()[u"count"].toLongLong(),
