@@ -1,4 +1,5 @@
 #include "../learning/zone.h"
+#include "learning/scheduler.h"
 #include "main/statistics/progressrules.h"
 #include "main/statistics/progressstatistics.h"
 #include "screentesting.h"
@@ -205,6 +206,7 @@ private slots:
         const ScopedZone zone("Europe/Moscow");
         const QDateTime now(QDate(2026, 3, 11), QTime(0, 30)); // Wednesday, 21:30 UTC on the 10th
         QCOMPARE(dayKeyBefore(now, 0), u"2026-03-10"_s);
+        QCOMPARE(dayKey(now), learning::dayKey(now)); // the scheduler's key for the same instant
         QCOMPARE(dayKeyBefore(now, 1), u"2026-03-09"_s);
         QCOMPARE(currentStreak({u"2026-03-10"_s}, now), 1);
         QCOMPARE(currentStreak({u"2026-03-11"_s}, now), 0);

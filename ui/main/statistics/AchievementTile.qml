@@ -15,8 +15,8 @@ Rectangle {
 
     implicitHeight: column.implicitHeight + 32
     radius: Theme.radiusMd
-    color: unlocked ? Theme.tint("white", 0.02) : "transparent"
-    border.color: unlocked ? Theme.tint("white", 0.06) : Theme.tint("white", 0.03)
+    color: unlocked ? Qt.rgba(1, 1, 1, 0.02) : "transparent"
+    border.color: unlocked ? Theme.border : Qt.rgba(1, 1, 1, 0.03)
     opacity: unlocked ? 1 : 0.3
     Behavior on opacity {
         NumberAnimation {
@@ -44,7 +44,7 @@ Rectangle {
             width: 40
             height: 40
             radius: 20
-            color: tile.unlocked ? Theme.tint(tile.colour, 0x10 / 255) : Theme.tint("white", 0.03)
+            color: tile.unlocked ? Theme.tint(tile.colour, 0x10 / 255) : Qt.rgba(1, 1, 1, 0.03)
             border.width: tile.unlocked ? 1 : 0
             border.color: Theme.tint(tile.colour, 0x25 / 255)
             Icon {

@@ -73,7 +73,7 @@ Rectangle {
                     const ctx = getContext("2d")
                     ctx.reset()
                     ctx.lineWidth = 5
-                    ctx.strokeStyle = Theme.tint("white", 0.04)
+                    ctx.strokeStyle = Qt.rgba(1, 1, 1, 0.04)
                     ctx.beginPath()
                     ctx.arc(50, 50, 46, 0, 2 * Math.PI)
                     ctx.stroke()

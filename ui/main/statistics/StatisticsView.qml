@@ -94,7 +94,7 @@ Item {
                                 width: parent.width
                                 height: 4
                                 radius: 2
-                                color: Theme.tint("white", 0.04)
+                                color: Qt.rgba(1, 1, 1, 0.04)
                                 Accessible.role: Accessible.ProgressBar
                                 Accessible.name: entry.modelData.percent + "%"
                                 Rectangle {

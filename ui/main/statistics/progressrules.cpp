@@ -1,7 +1,5 @@
 #include "main/statistics/progressrules.h"
 
-#include "learning/scheduler.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -40,9 +38,15 @@ Level levelOf(qint64 xp)
     return result;
 }
 
+// The key learning::dayKey makes, written here: this library does not link the learning code.
+QString dayKey(const QDateTime& time)
+{
+    return time.toUTC().toString(u"yyyy-MM-dd"_s);
+}
+
 QString dayKeyBefore(const QDateTime& now, int days)
 {
-    return learning::dayKey(now.toLocalTime().addDays(-days));
+    return dayKey(now.toLocalTime().addDays(-days));
 }
 
 int currentStreak(const QSet<QString>& days, const QDateTime& now)

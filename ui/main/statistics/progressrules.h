@@ -26,6 +26,8 @@ struct Level
 [[nodiscard]] Level levelOf(qint64 xp);
 [[nodiscard]] QString rankOf(int level);
 
+// The UTC day key of an instant, as daily_activity stores it.
+[[nodiscard]] QString dayKey(const QDateTime& time);
 // The day key of `now` moved back `days` local calendar days.
 [[nodiscard]] QString dayKeyBefore(const QDateTime& now, int days);
 

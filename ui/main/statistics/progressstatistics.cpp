@@ -9,15 +9,19 @@ using progress::LibraryMastery;
 
 ProgressStatistics::ProgressStatistics(QObject* parent)
     : PageBound(parent)
-    , m_clock(learning::systemClock())
 { }
 
 ProgressStatistics::ProgressStatistics(
     store::PageContext& page, const learning::Clock& clock, QString language, QObject* parent)
     : PageBound(page, parent)
-    , m_clock(clock)
+    , m_clock(&clock)
     , m_language(std::move(language))
 { }
+
+QDateTime ProgressStatistics::now() const
+{
+    return m_clock ? m_clock->now() : QDateTime::currentDateTime();
+}
 
 void ProgressStatistics::start()
 {
@@ -98,7 +102,7 @@ QCoro::Task<> ProgressStatistics::refreshAsync()
     const QSet<QString> days(dayList.cbegin(), dayList.cend());
     totals.longestStreak = progress::longestStreak(dayList);
 
-    const QDateTime now = m_clock.now();
+    const QDateTime now = this->now();
     m_totals = totals;
     m_xp = progress::experience(totals.learned, totals.reviews);
     m_level = progress::levelOf(m_xp);

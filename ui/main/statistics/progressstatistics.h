@@ -73,7 +73,9 @@ protected:
 private:
     void setLoading(bool loading);
 
-    const learning::Clock& m_clock;
+    [[nodiscard]] QDateTime now() const;
+
+    const learning::Clock* m_clock = nullptr; // none: the system's time
     QString m_language = QStringLiteral("ru");
     bool m_loading = true;
     int m_loads = 0; // only the latest load publishes
