@@ -53,7 +53,8 @@ QtObject {
 
     // A colour at the given opacity, for the tints screens lay over the surfaces.
     function tint(color, alpha) {
-        return Qt.rgba(color.r, color.g, color.b, alpha)
+        const c = Qt.lighter(color, 1.0) // a colour object also for a name such as "white"
+        return Qt.rgba(c.r, c.g, c.b, alpha)
     }
 
     // The colour a screen names by role: "accent", "success", "warning" or "danger".

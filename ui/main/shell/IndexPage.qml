@@ -88,6 +88,12 @@ Rectangle {
         }
     }
     Component {
+        id: statisticsScreen
+        StatisticsView {
+            language: root.language
+        }
+    }
+    Component {
         id: settingsScreen
         SettingsView {
             settings: root.settingsStore
@@ -210,6 +216,7 @@ Rectangle {
                                            : navigation.view === "library-detail" ? libraryDetailScreen
                                            : navigation.view === "library-create" ? createLibraryScreen
                                            : navigation.view === "settings" ? settingsScreen
+                                           : navigation.view === "statistics" ? statisticsScreen
                                            : null
                         }
                     }

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <array>
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+// The rules of the progress screen: experience and level, streaks, the activity calendar,
+// achievements and finished libraries. Pure functions; "now" is always passed in, as the
+// local time a Clock answers. Days are UTC day keys ("YYYY-MM-DD").
+namespace mirvo::ui::progress {
+
+[[nodiscard]] qint64 experience(qint64 learned, qint64 reviews);
+
+struct Level
+{
+    int number = 1;
+    qint64 floor = 0; // the first XP of this level
+    qint64 threshold = 50; // the first XP of the next one
+    double percent = 0; // of the way from floor to threshold
+    qint64 toNext = 50;
+    QString rank;
+};
+[[nodiscard]] Level levelOf(qint64 xp);
+[[nodiscard]] QString rankOf(int level);
+
+// The UTC day key of an instant, as daily_activity stores it.
+[[nodiscard]] QString dayKey(const QDateTime& time);
+// The day key of `now` moved back `days` local calendar days.
+[[nodiscard]] QString dayKeyBefore(const QDateTime& now, int days);
+
+// Consecutive days up to today, or up to yesterday while today has no activity yet.
+[[nodiscard]] int currentStreak(const QSet<QString>& days, const QDateTime& now);
+// The longest run of consecutive days; `days` in any order.
+[[nodiscard]] int longestStreak(QStringList days);
+
+// 0 to 4: how busy a day with `value` words was beside the busiest loaded day.
+[[nodiscard]] int intensityLevel(qint64 value, qint64 peak);
+
+constexpr int calendarWeeks = 13;
+
+struct CalendarCell
+{
+    QString key; // empty for the days after today
+    bool today = false;
+    [[nodiscard]] bool empty() const { return key.isEmpty(); }
+};
+// Week columns from the oldest, each from Sunday (0) to Saturday (6), the last one holding
+// today in its local weekday's row.
+using CalendarWeek = std::array<CalendarCell, 7>;
+[[nodiscard]] std::array<CalendarWeek, calendarWeeks> calendarCells(const QDateTime& now);
+
+struct LibraryMastery
+{
+    QString name;
+    qint64 learned = 0;
+    qint64 words = 0;
+};
+// Rounded learned share of the words; 0 without words.
+[[nodiscard]] int masteryPercent(const LibraryMastery& library);
+// A library without words is never finished.
+[[nodiscard]] bool finished(const LibraryMastery& library);
+[[nodiscard]] int finishedCount(const QList<LibraryMastery>& libraries);
+
+struct Totals
+{
+    qint64 learned = 0;
+    qint64 reviews = 0;
+    qint64 longestStreak = 0;
+    qint64 activityDays = 0;
+    qint64 bestDay = 0; // words learned on the busiest day
+    qint64 finishedLibraries = 0;
+};
+
+struct Achievement
+{
+    // What an achievement counts; Never stays locked.
+    enum class Measure { Learned, Reviews, LongestStreak, ActivityDays, BestDay, FinishedLibraries, Never };
+
+    QString title;
+    QString description;
+    QString icon;
+    QString colour;
+    Measure measure = Measure::Never;
+    qint64 atLeast = 0;
+
+    [[nodiscard]] bool unlocked(const Totals& totals) const;
+};
+constexpr int achievementCount = 20;
+[[nodiscard]] const std::array<Achievement, achievementCount>& achievements();
+
+} // namespace mirvo::ui::progress
