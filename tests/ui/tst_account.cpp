@@ -1,4 +1,5 @@
 #include "main/settings/account/accountsession.h"
+#include "main/settings/backup/backupservice.h"
 #include "screentesting.h"
 #include "storetesting.h"
 
@@ -347,7 +348,7 @@ private slots:
         QCOMPARE(a.commands[1], std::pair(u"open_url"_s, u"https://site.example/register.html"_s));
     }
 
-    // The box and the dialog on screen: what they show and what their controls do.
+    // The boxes and the dialog on screen: what they show and what their controls do.
     // Screenshots go to MIRVO_SHOTS when set.
     void screens()
     {
@@ -371,11 +372,13 @@ import Mirvo.Store
 import Mirvo.Ui
 Rectangle {
     property alias account: account
+    property alias backup: backup
     color: Theme.bgPrimary
     SettingsStore { id: settings }
     Column {
         x: 24; y: 24; width: parent.width - 48; spacing: 12
         AccountBox { id: account; width: parent.width; settings: settings }
+        BackupBox { id: backup; width: parent.width }
     }
 })");
         page.close();
@@ -399,6 +402,10 @@ Rectangle {
         };
 
         QTRY_VERIFY(testing::shows(root, u"Not signed in"_s));
+        QVERIFY(testing::shows(root, u"Progress Backup"_s));
+        QVERIFY(testing::shows(root, u"Export or import your learning data"_s));
+        QVERIFY(testing::accessible(root, QAccessible::Button, u"Export"_s));
+        QVERIFY(testing::accessible(root, QAccessible::Button, u"Import"_s));
         shoot(u"signed-out"_s);
 
         QVERIFY(testing::press(root, u"Sign In"_s));
@@ -437,6 +444,19 @@ Rectangle {
         QVERIFY(testing::press(root, u"Log out"_s));
         QTRY_VERIFY(testing::shows(root, u"Not signed in"_s));
         QCOMPARE(settings->getSetting(u"auth_email"_s), QString());
+
+        // An import's outcome in place of the subtitle.
+        QFile file(dir.filePath(u"backup.json"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"version": 1, "progress": []})");
+        file.close();
+        auto* backup = qobject_cast<BackupService*>(
+            root->property("backup").value<QQuickItem*>()->property("backup").value<QObject*>());
+        QVERIFY(backup);
+        backup->importFrom(QUrl::fromLocalFile(file.fileName()));
+        QTRY_VERIFY(testing::shows(root, u"Imported 0 records"_s));
+        QVERIFY(!testing::shows(root, u"Export or import your learning data"_s));
+        shoot(u"backup-message"_s);
     }
 };
 
