@@ -52,6 +52,14 @@ public:
     int status = 200;
     QByteArray reply;
     QList<Request> requests;
+    bool hold = false; // keep requests unanswered until release()
+
+    void release()
+    {
+        hold = false;
+        for (QTcpSocket* socket : std::exchange(m_waiting, {}))
+            answer(socket);
+    }
 
 private:
     void read(QTcpSocket* socket)
@@ -69,6 +77,14 @@ private:
             return;
         requests.append({head, buffer.mid(end + 4, length)});
         buffer.clear();
+        if (hold)
+            m_waiting.append(socket);
+        else
+            answer(socket);
+    }
+
+    void answer(QTcpSocket* socket)
+    {
         socket->write("HTTP/1.1 " + QByteArray::number(status) + " Status\r\nContent-Length: "
             + QByteArray::number(reply.size()) + "\r\nConnection: close\r\n\r\n" + reply);
         socket->disconnectFromHost();
@@ -76,6 +92,7 @@ private:
 
     QTcpServer m_server;
     QHash<QTcpSocket*, QByteArray> m_buffers;
+    QList<QTcpSocket*> m_waiting;
 };
 
 QByteArray json(const QJsonObject& object)
@@ -271,6 +288,25 @@ private slots:
         QCOMPARE(a.session->initial(), initial);
         QCOMPARE(a.settings.getSetting(u"auth_token"_s), email.isEmpty() ? QString() : token);
         QCOMPARE(a.stored(u"auth_email"_s), email);
+    }
+
+    // One request at a time; its reply is stored even when the dialog has closed.
+    void busyWhileSending()
+    {
+        Account a;
+        a.service.hold = true;
+        a.service.reply = json({{u"ok"_s, true}, {u"token"_s, token}});
+        a.session->submit(u"a@b.c"_s, password);
+        QTRY_COMPARE(a.service.requests.size(), 1);
+        QVERIFY(a.session->busy());
+        a.session->submit(u"a@b.c"_s, password);
+        a.session->startForm(); // the dialog opened anew
+        QTest::qWait(50);
+        QCOMPARE(a.service.requests.size(), 1);
+        a.service.release();
+        QTRY_VERIFY(a.session->signedIn());
+        QVERIFY(!a.session->busy());
+        QCOMPARE(a.session->email(), u"a@b.c"_s);
     }
 
     void connectionRefused()
