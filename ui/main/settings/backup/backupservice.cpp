@@ -1,0 +1,280 @@
+#include "main/settings/backup/backupservice.h"
+
+#include "store/commandcall.h"
+
+#include <QCoroFuture>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QPromise>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QThreadPool>
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcBackup, "mirvo.backup")
+
+namespace mirvo::ui {
+
+namespace {
+
+Json jsonOf(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        return nullptr;
+    case QMetaType::LongLong:
+        return value.toLongLong();
+    case QMetaType::Double:
+        return value.toDouble();
+    case QMetaType::QByteArray: // not written by the program; kept as its text
+        return value.toByteArray().toStdString();
+    default:
+        return value.toString().toStdString();
+    }
+}
+
+Json rowsOf(const store::Rows& rows)
+{
+    Json list = Json::array();
+    for (const store::Row& row : rows) {
+        Json object = Json::object();
+        for (qsizetype i = 0; i < row.columns().size(); ++i)
+            object[row.columns().at(i).toStdString()] = jsonOf(row.values().at(i));
+        list.push_back(std::move(object));
+    }
+    return list;
+}
+
+// What a script would call false: missing, null, false, 0 or an empty text.
+bool falseLike(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Undefined:
+    case QJsonValue::Null:
+        return true;
+    case QJsonValue::Bool:
+        return !value.toBool();
+    case QJsonValue::Double:
+        return value.toDouble() == 0;
+    case QJsonValue::String:
+        return value.toString().isEmpty();
+    default:
+        return false;
+    }
+}
+
+// A statement parameter from a member: missing and null are NULL; a list or an object
+// has no column type and is refused.
+QVariant parameter(const QJsonValue& value)
+{
+    if (value.isArray() || value.isObject())
+        throw store::DatabaseError(u"a member holds a list or an object"_s);
+    return value.toVariant();
+}
+
+QJsonObject element(const QJsonValue& value)
+{
+    if (!value.isObject())
+        throw store::DatabaseError(u"an element is not an object"_s);
+    return value.toObject();
+}
+
+QVariantList progressParameters(const QJsonObject& row)
+{
+    const QJsonValue language = row.value(u"language"_s);
+    return {parameter(row.value(u"id"_s)), parameter(row.value(u"word_id"_s)),
+        falseLike(language) ? QVariant(u"ru"_s) : parameter(language), parameter(row.value(u"ease_factor"_s)),
+        parameter(row.value(u"interval"_s)), parameter(row.value(u"repetitions"_s)),
+        parameter(row.value(u"next_review"_s)), parameter(row.value(u"last_review"_s))};
+}
+
+QVariantList dailyParameters(const QJsonObject& row)
+{
+    return {parameter(row.value(u"date"_s)), parameter(row.value(u"words_reviewed"_s)),
+        parameter(row.value(u"words_learned"_s))};
+}
+
+} // namespace
+
+QCoro::Task<QByteArray> backupText(store::DatabaseBridge& db, QDateTime now)
+{
+    const store::Rows progress = co_await db.select(u"SELECT * FROM progress"_s);
+    const store::Rows daily = co_await db.select(u"SELECT * FROM daily_activity"_s);
+    const store::Rows settings = co_await db.select(u"SELECT * FROM settings WHERE key NOT IN ($1, $2, $3)"_s,
+        u"auth_token"_s, u"auth_email"_s, u"openrouter_api_key"_s);
+    Json backup = Json::object();
+    backup["version"] = 1;
+    backup["exported_at"] = now.toUTC().toString(Qt::ISODateWithMs).toStdString();
+    backup["progress"] = rowsOf(progress);
+    backup["daily_activity"] = rowsOf(daily);
+    backup["settings"] = rowsOf(settings);
+    co_return QByteArray::fromStdString(backup.dump(2));
+}
+
+QString backupFileName(const QDateTime& now)
+{
+    return u"mirvo-backup-"_s + now.toUTC().date().toString(Qt::ISODate) + u".json"_s;
+}
+
+BackupFile readBackupFile(const QString& path, qint64 maxBytes)
+{
+    BackupFile result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    if (file.size() > maxBytes) {
+        result.state = BackupFile::State::TooLarge;
+        return result;
+    }
+    // A device may report no size: read one byte past the limit to tell.
+    const QByteArray text = file.read(maxBytes + 1);
+    if (text.size() > maxBytes) {
+        result.state = BackupFile::State::TooLarge;
+        return result;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return result;
+    const QJsonObject backup = document.object(); // a list has no members
+    if (falseLike(backup.value(u"version"_s)) || falseLike(backup.value(u"progress"_s))) {
+        result.state = BackupFile::State::Invalid;
+        return result;
+    }
+    const QJsonValue progress = backup.value(u"progress"_s);
+    const QJsonValue daily = backup.value(u"daily_activity"_s);
+    if (!progress.isArray())
+        return result;
+    result.state = BackupFile::State::Valid;
+    result.progress = progress.toArray();
+    result.daily = daily.toArray(); // anything but a list: no daily rows
+    return result;
+}
+
+QCoro::Task<qsizetype> mergeBackup(store::DatabaseBridge& db, BackupFile file)
+{
+    for (const QJsonValue& value : std::as_const(file.progress)) {
+        co_await db.execute(u"INSERT OR REPLACE INTO progress (id, word_id, language, ease_factor, interval,"
+                            u" repetitions, next_review, last_review)"
+                            u" VALUES ($1, $2, $3, $4, $5, $6, $7, $8)"_s,
+            progressParameters(element(value)));
+    }
+    for (const QJsonValue& value : std::as_const(file.daily)) {
+        co_await db.execute(
+            u"INSERT OR REPLACE INTO daily_activity (date, words_reviewed, words_learned) VALUES ($1, $2, $3)"_s,
+            dailyParameters(element(value)));
+    }
+    co_return file.progress.size();
+}
+
+BackupService::BackupService(QObject* parent)
+    : PageBound(parent)
+{
+    setUpTimer();
+}
+
+BackupService::BackupService(store::PageContext& page, QObject* parent)
+    : PageBound(page, parent)
+{
+    setUpTimer();
+}
+
+void BackupService::setUpTimer()
+{
+    m_messageTimer.setSingleShot(true);
+    m_messageTimer.setInterval(messageTime);
+    connect(&m_messageTimer, &QTimer::timeout, this, [this] {
+        m_kind.clear();
+        m_text.clear();
+        emit messageChanged();
+    });
+}
+
+QUrl BackupService::exportTarget() const
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    return QUrl::fromLocalFile(folder + u'/' + backupFileName(m_now()));
+}
+
+QCoro::Task<> BackupService::exportAsync(QString path)
+{
+    const QPointer guard(this);
+    bool written = false;
+    try {
+        store::DatabaseBridge* db = co_await page().openDatabase();
+        const QByteArray text = co_await backupText(*db, m_now());
+        QSaveFile file(path);
+        written = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+        if (!written)
+            qCWarning(lcBackup).noquote() << "cannot write" << path << '-' << file.errorString();
+    } catch (const std::exception& failure) {
+        qCWarning(lcBackup).noquote() << "export failed:" << QString::fromUtf8(failure.what());
+    }
+    if (guard)
+        show(written ? u"success"_s : u"error"_s, written ? u"Backup exported"_s : u"Export failed"_s);
+}
+
+QCoro::Task<> BackupService::importAsync(QString path)
+{
+    const QPointer guard(this);
+    // Read and parsed on a pool thread: a large or odd file never holds up the window.
+    auto promise = std::make_shared<QPromise<BackupFile>>();
+    QFuture<BackupFile> reading = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, path, maxBytes = m_maxBytes] {
+        promise->addResult(readBackupFile(path, maxBytes));
+        promise->finish();
+    });
+    BackupFile file = co_await reading;
+    if (!guard)
+        co_return;
+    switch (file.state) {
+    case BackupFile::State::TooLarge:
+        show(u"error"_s, u"Backup file is too large (over %1 MB)"_s.arg(m_maxBytes / (1024 * 1024)));
+        co_return;
+    case BackupFile::State::Invalid:
+        show(u"error"_s, u"Invalid backup file"_s);
+        co_return;
+    case BackupFile::State::Unreadable:
+        show(u"error"_s, u"Import failed"_s);
+        co_return;
+    case BackupFile::State::Valid:
+        break;
+    }
+    std::optional<qsizetype> count;
+    try {
+        store::DatabaseBridge* db = co_await page().openDatabase();
+        count = co_await mergeBackup(*db, std::move(file));
+    } catch (const std::exception& failure) {
+        qCWarning(lcBackup).noquote() << "import failed:" << QString::fromUtf8(failure.what());
+    }
+    if (!guard)
+        co_return;
+    if (count)
+        show(u"success"_s, u"Imported %1 records"_s.arg(*count));
+    else
+        show(u"error"_s, u"Import failed"_s);
+}
+
+void BackupService::exportTo(const QUrl& file)
+{
+    store::runDetached(exportAsync(file.toLocalFile()), u"exporting a backup"_s);
+}
+
+void BackupService::importFrom(const QUrl& file)
+{
+    store::runDetached(importAsync(file.toLocalFile()), u"importing a backup"_s);
+}
+
+void BackupService::show(QString kind, QString text)
+{
+    m_kind = std::move(kind);
+    m_text = std::move(text);
+    m_messageTimer.start(); // three seconds from this message, whatever showed before
+    emit messageChanged();
+}
+
+} // namespace mirvo::ui
