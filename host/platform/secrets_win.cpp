@@ -1,8 +1,11 @@
 #include "platform/secrets.h"
 
-#include <dpapi.h>
 #include <QByteArray>
+
+// dpapi.h needs the declarations of windows.h first.
 #include <windows.h>
+
+#include <dpapi.h>
 
 namespace mirvo::platform {
 

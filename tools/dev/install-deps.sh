@@ -16,6 +16,8 @@ packages=(
     fonts-noto-core fonts-noto-cjk
     # test
     python3 clang-format qml6-module-qttest xvfb x11-utils xdotool wmctrl imagemagick icewm xcompmgr
+    # the Windows sources are compiled (syntax only) with the cross compiler
+    g++-mingw-w64-x86-64-posix
 )
 
 missing=()
