@@ -3,9 +3,10 @@
 #include <QByteArray>
 
 // dpapi.h needs the declarations of windows.h first.
+// clang-format off
 #include <windows.h>
-
 #include <dpapi.h>
+// clang-format on
 
 namespace mirvo::platform {
 
