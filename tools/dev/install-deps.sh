@@ -18,6 +18,8 @@ packages=(
     python3 clang-format qml6-module-qttest xvfb x11-utils xdotool wmctrl imagemagick icewm xcompmgr
     # the Windows sources are compiled (syntax only) with the cross compiler
     g++-mingw-w64-x86-64-posix
+    # bounded fuzz runs (libFuzzer)
+    clang libclang-rt-14-dev
 )
 
 missing=()
