@@ -8,6 +8,13 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+// The app's QML modules, linked in statically; one binary includes this header once.
+Q_IMPORT_QML_PLUGIN(Mirvo_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Mirvo_SharedPlugin)
+Q_IMPORT_QML_PLUGIN(Mirvo_StorePlugin)
+Q_IMPORT_QML_PLUGIN(Mirvo_LearningPlugin)
 
 namespace mirvo::testing {
 

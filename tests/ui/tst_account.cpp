@@ -13,11 +13,6 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(Mirvo_UiPlugin)
-Q_IMPORT_QML_PLUGIN(Mirvo_SharedPlugin)
-Q_IMPORT_QML_PLUGIN(Mirvo_StorePlugin)
-Q_IMPORT_QML_PLUGIN(Mirvo_LearningPlugin)
-
 using namespace Qt::StringLiterals;
 using namespace mirvo;
 using namespace mirvo::ui;

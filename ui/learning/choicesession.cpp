@@ -41,6 +41,18 @@ void ChoiceSession::answer(const QString& text)
     run(answerAsync(text), "grading an answer");
 }
 
+QCoro::Task<std::optional<QVariantList>> ChoiceSession::startRun(QCoro::Task<QVariantList> fetching)
+{
+    const QPointer guard(this);
+    QCoro::Task<QStringList> pooling = practice().fetchAnswerPoolAsync();
+    QVariantList cards = co_await std::move(fetching);
+    QStringList pool = co_await std::move(pooling);
+    if (!guard)
+        co_return std::nullopt;
+    m_pool = std::move(pool);
+    co_return cards;
+}
+
 void ChoiceSession::ask(QVariantMap card, int distractors)
 {
     m_card = std::move(card);

@@ -60,7 +60,9 @@ protected:
     void clearQuestion();
     // Records the choice; whether it is correct. Counts correct answers and the streak.
     bool choose(const QString& text);
-    void setPool(QStringList pool) { m_pool = std::move(pool); }
+    // The run's first cards, fetched side by side with the answer pool, which it keeps;
+    // none when the session went meanwhile.
+    QCoro::Task<std::optional<QVariantList>> startRun(QCoro::Task<QVariantList> fetching);
     [[nodiscard]] const QVariantMap& card() const { return m_card; }
 
 private:

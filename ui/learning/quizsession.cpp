@@ -44,16 +44,9 @@ qint64 QuizSession::currentId() const
 
 QCoro::Task<> QuizSession::beginAsync()
 {
-    const QPointer guard(this);
-    PracticeStore& store = practice();
-    QCoro::Task<QVariantList> fetching = store.fetchNewCardsAsync(batchLimit);
-    QCoro::Task<QStringList> pooling = store.fetchAnswerPoolAsync();
-    QVariantList batch = co_await std::move(fetching);
-    QStringList pool = co_await std::move(pooling);
-    if (!guard)
-        co_return;
-    setPool(std::move(pool));
-    startBatch(std::move(batch));
+    std::optional<QVariantList> batch = co_await startRun(practice().fetchNewCardsAsync(batchLimit));
+    if (batch)
+        startBatch(std::move(*batch));
 }
 
 QCoro::Task<> QuizSession::nextBatchAsync()

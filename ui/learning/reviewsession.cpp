@@ -31,16 +31,10 @@ QString ReviewSession::finishedLine() const
 
 QCoro::Task<> ReviewSession::beginAsync()
 {
-    const QPointer guard(this);
-    PracticeStore& store = practice();
-    QCoro::Task<QVariantList> fetching = store.fetchLearnedCardsAsync(cardLimit);
-    QCoro::Task<QStringList> pooling = store.fetchAnswerPoolAsync();
-    QVariantList cards = co_await std::move(fetching);
-    QStringList pool = co_await std::move(pooling);
-    if (!guard)
+    std::optional<QVariantList> cards = co_await startRun(practice().fetchLearnedCardsAsync(cardLimit));
+    if (!cards)
         co_return;
-    setPool(std::move(pool));
-    m_cards = std::move(cards);
+    m_cards = std::move(*cards);
     showPosition(0);
 }
 
