@@ -6,6 +6,8 @@
 #include "commands/overlaycommands.h"
 #include "commands/placement.h"
 #include "commands/speakword.h"
+#include "hotkey/globalhotkeys.h"
+#include "hotkey/hotkeycommands.h"
 #include "platform/datafolder.h"
 #include "shared/iconprovider.h"
 #include "store/pagecontext.h"
@@ -75,6 +77,7 @@ std::expected<Application::Started, QString> Application::start(const PageUrls& 
 
     addWindowCommands(m_commands, m_windows);
     addSpeakCommand(m_commands, m_network, {QUrl(QString::fromLatin1(build::ttsOrigin))});
+    addHotkeyCommands(m_commands, std::make_shared<GlobalHotkeys>(), m_bus);
 
     m_main = createPage(u"main"_s, pages.main, false);
     m_overlay = createPage(u"overlay"_s, pages.overlay, true);
