@@ -7,6 +7,8 @@
 #include "commands/placement.h"
 #include "commands/speakword.h"
 #include "commands/systemcommands.h"
+#include "hotkey/globalhotkeys.h"
+#include "hotkey/hotkeycommands.h"
 #include "platform/datafolder.h"
 #include "shared/iconprovider.h"
 #include "store/pagecontext.h"
@@ -77,6 +79,7 @@ std::expected<Application::Started, QString> Application::start(const PageUrls& 
     addWindowCommands(m_commands, m_windows);
     addSpeakCommand(m_commands, m_network, {QUrl(QString::fromLatin1(build::ttsOrigin))});
     addSystemCommands(m_commands, m_network, {QUrl(QString::fromLatin1(build::steamCommunityOrigin))});
+    addHotkeyCommands(m_commands, std::make_shared<GlobalHotkeys>(), m_bus);
 
     m_main = createPage(u"main"_s, pages.main, false);
     m_overlay = createPage(u"overlay"_s, pages.overlay, true);
