@@ -12,6 +12,8 @@
 #include "platform/datafolder.h"
 #include "shared/iconprovider.h"
 #include "store/pagecontext.h"
+#include "updates/updatecommands.h"
+#include "updates/updater.h"
 
 #include <buildsettings.h>
 #include <QApplication>
@@ -80,6 +82,12 @@ std::expected<Application::Started, QString> Application::start(const PageUrls& 
     addSpeakCommand(m_commands, m_network, {QUrl(QString::fromLatin1(build::ttsOrigin))});
     addSystemCommands(m_commands, m_network, {QUrl(QString::fromLatin1(build::steamCommunityOrigin))});
     addHotkeyCommands(m_commands, std::make_shared<GlobalHotkeys>(), m_bus);
+    addUpdateCommands(m_commands,
+        std::make_shared<Updater>(
+            UpdaterSettings{.manifestUrl = QUrl(QString::fromLatin1(build::updateManifestUrl)),
+                .publicKey = QString::fromLatin1(build::updatePublicKey),
+                .currentVersion = QString::fromLatin1(build::version)}),
+        m_bus);
 
     m_main = createPage(u"main"_s, pages.main, false);
     m_overlay = createPage(u"overlay"_s, pages.overlay, true);

@@ -6,6 +6,7 @@ and the overlay logs the failed request."""
 
 import os
 import socket
+import sqlite3
 import sys
 import threading
 import time
@@ -71,17 +72,31 @@ class HotkeyTest(DesktopTest):
     def spoken(self, app):
         return app.read_log().count(SPEECH_FAILED)
 
-    def test_hotkey_speaks_only_while_settings_is_shown(self):
-        app = App(self.desktop, {"speak_hotkey": HOTKEY, "overlay_auto_speak": "false",
-                                 "overlay_interval": "300000"})
+    def speech_requests(self):
+        return [line for line in self.proxy.requests if "translate" in line]
+
+    def start_with_hotkey(self):
+        """A first run sets up the store; the second starts with the hotkey stored."""
+        first = App(self.desktop)
+        self.assertTrue(wait_for(first.overlay, 10), "overlay window created")
+        time.sleep(2.0)
+        first.stop()
+        with sqlite3.connect(os.path.join(first.store, "mirvo.db")) as db:
+            db.executemany("INSERT OR REPLACE INTO settings (key, value) VALUES (?, ?)",
+                           [("speak_hotkey", HOTKEY), ("overlay_auto_speak", "false"),
+                            ("overlay_interval", "300000")])
+        app = App(self.desktop, home=first.home)
         self.addCleanup(app.stop)
         self.assertTrue(wait_for(app.overlay, 10), "overlay window created")
         time.sleep(2.0)  # the overlay has its first word
+        return app
 
+    def test_hotkey_speaks_only_while_settings_is_shown(self):
+        app = self.start_with_hotkey()
         self.press_hotkey()  # no Settings screen yet
         time.sleep(1.0)
         self.assertEqual(self.spoken(app), 0, app.read_log())
-        self.assertEqual(self.proxy.requests, [])
+        self.assertEqual(self.speech_requests(), [])
 
         app.click_tray(1)
         main = MainWindow(app)
@@ -90,18 +105,16 @@ class HotkeyTest(DesktopTest):
         time.sleep(1.0)
         main.shot("e2e-settings-hotkey.png")
 
-        # Another program has the focus: the combination still reaches Mirvo.
         self.press_hotkey()
         self.assertTrue(wait_for(lambda: self.spoken(app) == 1, 10), app.read_log())
-        self.assertEqual(len(self.proxy.requests), 1, self.proxy.requests)
-        self.assertIn("translate", self.proxy.requests[0])
+        self.assertEqual(len(self.speech_requests()), 1, self.proxy.requests)
 
         main.click(main.width / 2 - 66, 52)  # the "Practice" tab: the hotkey is released
         time.sleep(1.0)
         self.press_hotkey()
         time.sleep(1.5)
         self.assertEqual(self.spoken(app), 1, app.read_log())
-        self.assertEqual(len(self.proxy.requests), 1)
+        self.assertEqual(len(self.speech_requests()), 1)
 
 
 SETTINGS_TAB_OFFSET = 172

@@ -15,7 +15,7 @@ packages=(
     # faces for the scripts the embedded fonts lack (Chinese, Japanese, Korean, Arabic)
     fonts-noto-core fonts-noto-cjk
     # test
-    python3 clang-format qml6-module-qttest xvfb x11-utils xdotool wmctrl imagemagick icewm xcompmgr
+    python3 clang-format qml6-module-qttest xvfb x11-utils xdotool wmctrl imagemagick icewm xcompmgr minisign
     # the Windows sources are compiled (syntax only) with the cross compiler
     g++-mingw-w64-x86-64-posix
     # bounded fuzz runs (libFuzzer)
