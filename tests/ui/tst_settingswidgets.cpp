@@ -3,11 +3,6 @@
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(Mirvo_UiPlugin)
-Q_IMPORT_QML_PLUGIN(Mirvo_SharedPlugin)
-Q_IMPORT_QML_PLUGIN(Mirvo_StorePlugin)
-Q_IMPORT_QML_PLUGIN(Mirvo_LearningPlugin)
-
 using namespace Qt::StringLiterals;
 using namespace mirvo;
 using namespace mirvo::testing;
