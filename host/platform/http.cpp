@@ -7,6 +7,16 @@
 
 namespace mirvo::platform {
 
+QUrl serviceUrl(const QUrl& origin, QStringView path)
+{
+    QUrl url = origin;
+    QString base = url.path();
+    if (base.endsWith(u'/'))
+        base.chop(1);
+    url.setPath(base.append(path));
+    return url;
+}
+
 namespace {
 
 // A reply is still inside its own signal when the coroutine resumes from finished():

@@ -5,6 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QNetworkRequest>
 #include <QString>
+#include <QUrl>
 
 class QNetworkAccessManager;
 
@@ -25,6 +26,9 @@ struct HttpResponse
 
     [[nodiscard]] bool ok() const { return error.isEmpty(); }
 };
+
+// A service's address: its origin (a build setting) with a fixed path after the origin's own.
+[[nodiscard]] QUrl serviceUrl(const QUrl& origin, QStringView path);
 
 // One request through `network`, bounded by `limits`. Redirects are followed as long as
 // they do not go from HTTPS to HTTP. Failures come back as the client's text, or as a

@@ -14,16 +14,6 @@ namespace mirvo::ui {
 
 namespace {
 
-QUrl endpoint(const QUrl& origin, QStringView path)
-{
-    QUrl url = origin;
-    QString base = url.path();
-    if (base.endsWith(u'/'))
-        base.chop(1);
-    url.setPath(base.append(path));
-    return url;
-}
-
 QNetworkRequest jsonPost(const QUrl& url, const QString& secret)
 {
     QNetworkRequest request(url);
@@ -97,9 +87,9 @@ QCoro::Task<TranslationResult> translateViaAccount(QNetworkAccessManager& networ
     QString text, QString direction, platform::HttpLimits limits)
 {
     const QJsonObject body{{u"text"_s, text}, {u"direction"_s, direction}};
-    const platform::HttpResponse response
-        = co_await platform::httpSend(network, jsonPost(endpoint(origin, u"/api/translate"), token), "POST",
-            QJsonDocument(body).toJson(QJsonDocument::Compact), limits);
+    const platform::HttpResponse response = co_await platform::httpSend(network,
+        jsonPost(platform::serviceUrl(origin, u"/api/translate"), token), "POST",
+        QJsonDocument(body).toJson(QJsonDocument::Compact), limits);
     if (response.status != 0 && !success(response.status))
         throw TranslationError(u"API error: %1"_s.arg(response.status));
     failOnTransport(response);
@@ -123,9 +113,9 @@ QCoro::Task<TranslationResult> translateViaOpenRouter(QNetworkAccessManager& net
         {u"max_tokens"_s, 150},
         {u"temperature"_s, 0.1},
     };
-    const platform::HttpResponse response
-        = co_await platform::httpSend(network, jsonPost(endpoint(origin, u"/api/v1/chat/completions"), key),
-            "POST", QJsonDocument(body).toJson(QJsonDocument::Compact), limits);
+    const platform::HttpResponse response = co_await platform::httpSend(network,
+        jsonPost(platform::serviceUrl(origin, u"/api/v1/chat/completions"), key), "POST",
+        QJsonDocument(body).toJson(QJsonDocument::Compact), limits);
     if (response.status != 0 && !success(response.status)) {
         throw TranslationError(
             u"OpenRouter API error: %1 %2"_s.arg(response.status).arg(QString::fromUtf8(response.body)));

@@ -16,16 +16,6 @@ namespace mirvo::ui {
 
 namespace {
 
-QUrl withPath(const QUrl& origin, QStringView path)
-{
-    QUrl url = origin;
-    QString base = url.path();
-    if (base.endsWith(u'/'))
-        base.chop(1);
-    url.setPath(base.append(path));
-    return url;
-}
-
 LoginResult connectionError()
 {
     return {false, u"Connection error"_s};
@@ -41,7 +31,7 @@ AccountOrigins AccountOrigins::fromBuild()
 QCoro::Task<LoginReply> requestLogin(QNetworkAccessManager& network, QUrl service, QString email,
     QString password, platform::HttpLimits limits)
 {
-    QNetworkRequest request(withPath(service, u"/api/auth/login"));
+    QNetworkRequest request(platform::serviceUrl(service, u"/api/auth/login"));
     request.setRawHeader("Content-Type", "application/json");
     const QJsonObject body{{u"email"_s, email}, {u"password"_s, password}};
     const platform::HttpResponse response = co_await platform::httpSend(
@@ -227,7 +217,7 @@ void AccountSession::openRegister()
 void AccountSession::openSitePage(const QString& path)
 {
     Json args = Json::object();
-    args["url"] = withPath(m_origins.site, path).toString().toStdString();
+    args["url"] = platform::serviceUrl(m_origins.site, path).toString().toStdString();
     auto open = [](AccountSession* self, Json args) -> QCoro::Task<> {
         const CommandResult result = co_await self->page().invoke(u"open_url"_s, std::move(args));
         if (!result)
