@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
     # build
     cmake ninja-build g++ pkg-config
+    # the Debian package: dpkg-shlibdeps and file(1) for CPack
+    dpkg-dev file
     qt6-base-dev qt6-declarative-dev qt6-multimedia-dev qt6-svg-dev libxcb-keysyms1-dev
     libsqlite3-dev qcoro-qt6-dev nlohmann-json3-dev libsodium-dev
     # run
