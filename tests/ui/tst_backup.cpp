@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -226,7 +227,8 @@ private slots:
         QCOMPARE(found, rows);
     }
 
-    // Refused files: their message, and the database as it was.
+    // Refused files: their message, and the database as it was. (A `version` that is a list
+    // is not false-like: with an empty `progress` it imports nothing.)
     void refused_data()
     {
         QTest::addColumn<QByteArray>("text");
@@ -246,6 +248,14 @@ private slots:
         QTest::newRow("a list, not an object") << "[{\"version\": 1, \"progress\": []}]"_ba << invalid;
         QTest::newRow("progress not a list") << "{\"version\": 1, \"progress\": {\"id\": 1}}"_ba << failed;
         QTest::newRow("progress a text") << "{\"version\": 1, \"progress\": \"rows\"}"_ba << failed;
+        QTest::newRow("not text at all") << "\x00\xff\xfe{\x01"_ba << failed;
+        QTest::newRow("lists nested 100,000 deep")
+            << QByteArray(100'000, '[') + QByteArray(100'000, ']') << failed;
+        QTest::newRow("progress nested 5,000 deep")
+            << "{\"version\": 1, \"progress\": ["_ba + QByteArray(5000, '[') + QByteArray(5000, ']') + "]}"
+            << failed;
+        QTest::newRow("version a list")
+            << "{\"version\": [], \"progress\": []}"_ba << u"Imported 0 records"_s;
     }
 
     void refused()
@@ -256,7 +266,7 @@ private slots:
         s.addProgress(1, s.words[0], u"ru"_s);
         const QStringList before = s.progress() + s.daily() + s.settings();
         QCOMPARE(s.import(text), message);
-        QCOMPARE(s.backup.messageKind(), u"error"_s);
+        QCOMPARE(s.backup.messageKind(), message.startsWith(u"Imported"_s) ? u"success"_s : u"error"_s);
         QCOMPARE(s.progress() + s.daily() + s.settings(), before);
     }
 
@@ -310,6 +320,60 @@ private slots:
         QCOMPARE(s.progress().size(), 1);
         QVERIFY(s.progress().first().startsWith(u"10|%1|ru|NULL|NULL|NULL|NULL|NULL"_s.arg(s.words[0])));
         QVERIFY(s.daily().isEmpty());
+    }
+
+    // Large files: over the limit they are refused by their size, unparsed; under it they
+    // are read off the UI thread. Either way what is stored stays.
+    void largeFiles_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<qint64>("size"); // padded with spaces before the closing brace
+        QTest::addColumn<QString>("message");
+        const QByteArray valid = "{\"version\": 1, \"progress\": []"_ba;
+        const QString tooLarge = u"Backup file is too large (over 64 MB)"_s;
+        QTest::newRow("100 MB of valid JSON") << valid << qint64(100'000'000) << tooLarge;
+        QTest::newRow("one byte over") << valid << maxBackupBytes + 1 << tooLarge;
+        QTest::newRow("at the limit") << valid << maxBackupBytes << u"Imported 0 records"_s;
+        QTest::newRow("60 MB, not JSON")
+            << "{\"version\": 1, \"progress\": [}"_ba << qint64(60'000'000) << u"Import failed"_s;
+    }
+
+    void largeFiles()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(qint64, size);
+        QFETCH(QString, message);
+        Store s;
+        s.addProgress(1, s.words[0], u"ru"_s);
+        const QStringList before = s.progress();
+        const QString path = s.dir.filePath(u"large.json"_s);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QByteArray text = head;
+            text.append(QByteArray(size - head.size() - 1, ' ')).append('}');
+            QCOMPARE(file.write(text), size);
+        }
+        // The window keeps its events flowing while the file is read.
+        int ticks = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+        tick.start(5ms);
+        wait(s.backup.importAsync(path));
+        QCOMPARE(s.backup.messageText(), message);
+        QCOMPARE(s.progress(), before);
+        if (size <= maxBackupBytes)
+            QVERIFY(ticks > 0);
+    }
+
+    // A device that reports no size is read only up to one byte past the limit.
+    void endlessDevice()
+    {
+        if (!QFile::exists(u"/dev/zero"_s))
+            QSKIP("no /dev/zero here");
+        Store s;
+        wait(s.backup.importAsync(u"/dev/zero"_s));
+        QCOMPARE(s.backup.messageText(), u"Backup file is too large (over 64 MB)"_s);
     }
 
     // Refused by its size before a byte is parsed, without holding up the window.

@@ -17,11 +17,16 @@ build() { # name sources...
     clang++ "${flags[@]}" "$@" "${libs[@]}" -o "$out/$name"
 }
 
-run() { # name
+run() { # name seeds
     mkdir -p "$out/corpus-$1"
     echo "fuzz: $1 for ${seconds}s"
-    "$out/$1" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 "$out/corpus-$1" 2>&1 | tail -2
+    "$out/$1" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 \
+        "$out/corpus-$1" "tests/fuzz/seeds/$2" 2>&1 | tail -2
 }
 
 build fuzz_steam tests/fuzz/fuzz_steam.cpp host/commands/steam.cpp
-run fuzz_steam
+build fuzz_backup tests/fuzz/fuzz_backup.cpp ui/main/settings/backup/backupfile.cpp
+build fuzz_manifest tests/fuzz/fuzz_manifest.cpp host/updates/manifest.cpp host/updates/version.cpp
+run fuzz_steam steam
+run fuzz_backup backup
+run fuzz_manifest manifest

@@ -3,9 +3,7 @@
 #include "store/commandcall.h"
 
 #include <QCoroFuture>
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QJsonValue>
 #include <QLoggingCategory>
 #include <QPromise>
 #include <QSaveFile>
@@ -48,55 +46,6 @@ Json rowsOf(const store::Rows& rows)
     return list;
 }
 
-// What a script would call false: missing, null, false, 0 or an empty text.
-bool falseLike(const QJsonValue& value)
-{
-    switch (value.type()) {
-    case QJsonValue::Undefined:
-    case QJsonValue::Null:
-        return true;
-    case QJsonValue::Bool:
-        return !value.toBool();
-    case QJsonValue::Double:
-        return value.toDouble() == 0;
-    case QJsonValue::String:
-        return value.toString().isEmpty();
-    default:
-        return false;
-    }
-}
-
-// A statement parameter from a member: missing and null are NULL; a list or an object
-// has no column type and is refused.
-QVariant parameter(const QJsonValue& value)
-{
-    if (value.isArray() || value.isObject())
-        throw store::DatabaseError(u"a member holds a list or an object"_s);
-    return value.toVariant();
-}
-
-QJsonObject element(const QJsonValue& value)
-{
-    if (!value.isObject())
-        throw store::DatabaseError(u"an element is not an object"_s);
-    return value.toObject();
-}
-
-QVariantList progressParameters(const QJsonObject& row)
-{
-    const QJsonValue language = row.value(u"language"_s);
-    return {parameter(row.value(u"id"_s)), parameter(row.value(u"word_id"_s)),
-        falseLike(language) ? QVariant(u"ru"_s) : parameter(language), parameter(row.value(u"ease_factor"_s)),
-        parameter(row.value(u"interval"_s)), parameter(row.value(u"repetitions"_s)),
-        parameter(row.value(u"next_review"_s)), parameter(row.value(u"last_review"_s))};
-}
-
-QVariantList dailyParameters(const QJsonObject& row)
-{
-    return {parameter(row.value(u"date"_s)), parameter(row.value(u"words_reviewed"_s)),
-        parameter(row.value(u"words_learned"_s))};
-}
-
 } // namespace
 
 QCoro::Task<QByteArray> backupText(store::DatabaseBridge& db, QDateTime now)
@@ -119,53 +68,18 @@ QString backupFileName(const QDateTime& now)
     return u"mirvo-backup-"_s + now.toUTC().date().toString(Qt::ISODate) + u".json"_s;
 }
 
-BackupFile readBackupFile(const QString& path, qint64 maxBytes)
-{
-    BackupFile result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return result;
-    if (file.size() > maxBytes) {
-        result.state = BackupFile::State::TooLarge;
-        return result;
-    }
-    // A device may report no size: read one byte past the limit to tell.
-    const QByteArray text = file.read(maxBytes + 1);
-    if (text.size() > maxBytes) {
-        result.state = BackupFile::State::TooLarge;
-        return result;
-    }
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        return result;
-    const QJsonObject backup = document.object(); // a list has no members
-    if (falseLike(backup.value(u"version"_s)) || falseLike(backup.value(u"progress"_s))) {
-        result.state = BackupFile::State::Invalid;
-        return result;
-    }
-    const QJsonValue progress = backup.value(u"progress"_s);
-    const QJsonValue daily = backup.value(u"daily_activity"_s);
-    if (!progress.isArray())
-        return result;
-    result.state = BackupFile::State::Valid;
-    result.progress = progress.toArray();
-    result.daily = daily.toArray(); // anything but a list: no daily rows
-    return result;
-}
-
 QCoro::Task<qsizetype> mergeBackup(store::DatabaseBridge& db, BackupFile file)
 {
     for (const QJsonValue& value : std::as_const(file.progress)) {
         co_await db.execute(u"INSERT OR REPLACE INTO progress (id, word_id, language, ease_factor, interval,"
                             u" repetitions, next_review, last_review)"
                             u" VALUES ($1, $2, $3, $4, $5, $6, $7, $8)"_s,
-            progressParameters(element(value)));
+            progressParameters(value));
     }
     for (const QJsonValue& value : std::as_const(file.daily)) {
         co_await db.execute(
             u"INSERT OR REPLACE INTO daily_activity (date, words_reviewed, words_learned) VALUES ($1, $2, $3)"_s,
-            dailyParameters(element(value)));
+            dailyParameters(value));
     }
     co_return file.progress.size();
 }

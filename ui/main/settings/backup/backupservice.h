@@ -1,20 +1,17 @@
 #pragma once
 
+#include "main/settings/backup/backupfile.h"
 #include "store/databasebridge.h"
 #include "store/pagebound.h"
 
 #include <chrono>
 #include <functional>
 #include <QDateTime>
-#include <QJsonArray>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <QUrl>
 
 namespace mirvo::ui {
-
-// A larger file is refused before it is read.
-inline constexpr qint64 maxBackupBytes = 64 * 1024 * 1024;
 
 // The backup file's text: version, moment, progress and daily rows, and every setting but
 // the secrets and the account's e-mail, with two-space indentation.
@@ -22,16 +19,6 @@ QCoro::Task<QByteArray> backupText(store::DatabaseBridge& db, QDateTime now);
 
 // "mirvo-backup-YYYY-MM-DD.json" with the UTC date of `now`.
 [[nodiscard]] QString backupFileName(const QDateTime& now);
-
-// A backup file read and checked off the UI thread.
-struct BackupFile
-{
-    enum class State { Valid, Invalid, Unreadable, TooLarge };
-    State state = State::Unreadable;
-    QJsonArray progress;
-    QJsonArray daily;
-};
-[[nodiscard]] BackupFile readBackupFile(const QString& path, qint64 maxBytes = maxBackupBytes);
 
 // Merges the file's progress and daily rows, one statement each, in file order; the
 // first statement that fails ends it, keeping what was written. Returns the count of
