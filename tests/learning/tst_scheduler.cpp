@@ -2,6 +2,7 @@
 #include "zone.h"
 
 #include <cmath>
+#include <limits>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -60,6 +61,17 @@ private slots:
         // The floor comes first: 10 × 1.3, not 10 × 1.21.
         QTest::newRow("repeat, ease under floor") << 3 << ReviewState{4, 1.35, 10} << ReviewState{5, 1.3, 13};
         QTest::newRow("repeat, from the floor") << 3 << ReviewState{9, 1.3, 185} << ReviewState{10, 1.3, 241};
+        // Rows from a backup file may hold any number: the result stays a day count and a date.
+        const int most = std::numeric_limits<int>::max();
+        QTest::newRow("interval past the int range")
+            << 4 << ReviewState{2, 2.5, 2'000'000'000} << ReviewState{3, 2.5, 365'000};
+        QTest::newRow("negative interval") << 4 << ReviewState{2, 2.5, -40} << ReviewState{3, 2.5, 1};
+        QTest::newRow("repetitions at the int limit")
+            << 4 << ReviewState{most, 2.5, 10} << ReviewState{most, 2.5, 25};
+        QTest::newRow("ease near the double limit")
+            << 4 << ReviewState{2, 1e308, 10} << ReviewState{3, 1e308, 365'000};
+        QTest::newRow("ease near the double limit, no interval")
+            << 4 << ReviewState{2, 1e308, 0} << ReviewState{3, 1e308, 1};
     }
 
     void step()
@@ -73,6 +85,9 @@ private slots:
         // Exactly the two-decimal value, as it is stored and shown.
         QVERIFY2(next.easeFactor == expected.easeFactor,
             qPrintable(u"%1 != %2"_s.arg(next.easeFactor, 0, 'g', 17).arg(expected.easeFactor)));
+        QVERIFY(QDateTime::fromString(
+            mirvo::learning::scheduleReview(grade, card, someMorning).nextReview, Qt::ISODateWithMs)
+                    .isValid());
     }
 
     // "Repeat" each time the card comes back, carrying the stored state forward.

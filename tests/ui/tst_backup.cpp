@@ -1,4 +1,6 @@
+#include "learning/practicestore.h"
 #include "main/settings/backup/backupservice.h"
+#include "main/statistics/progressstatistics.h"
 #include "storetesting.h"
 
 #include <QElapsedTimer>
@@ -320,6 +322,68 @@ private slots:
         QCOMPARE(s.progress().size(), 1);
         QVERIFY(s.progress().first().startsWith(u"10|%1|ru|NULL|NULL|NULL|NULL|NULL"_s.arg(s.words[0])));
         QVERIFY(s.daily().isEmpty());
+    }
+
+    // Numbers and texts that SQLite keeps as they came (text in number columns, numbers
+    // past any range) are imported; practice and the statistics still work on those rows,
+    // and a rating writes a day count and a date.
+    void oddValuesStayUsable()
+    {
+        Store s;
+        const QString text = uR"({"version": 1, "progress": [
+                {"id": 20, "word_id": %1, "ease_factor": "high", "interval": "soon", "repetitions": "many",
+                 "next_review": 12345},
+                {"id": 21, "word_id": %2, "ease_factor": 1e308, "interval": 2e9, "repetitions": 1e300,
+                 "next_review": "", "last_review": true},
+                {"id": 22, "word_id": %3, "ease_factor": -5, "interval": 2e9, "repetitions": 5,
+                 "next_review": "9999-99-99", "language": "ru"}],
+              "daily_activity": [{"date": "2025-01-01", "words_reviewed": 1e300, "words_learned": -1e300},
+                {"date": 7, "words_reviewed": "x", "words_learned": null}]})"_s.arg(s.words[0])
+                                 .arg(s.words[1])
+                                 .arg(s.words[2]);
+        QCOMPARE(s.import(text.toUtf8()), u"Imported 3 records"_s);
+
+        const qint64 library
+            = wait(s.store.db.select(u"SELECT library_id FROM words WHERE id = $1"_s, s.words[0]))
+                  .first()[u"library_id"]
+                  .toLongLong();
+        learning::PracticeStore practice(*s.store.page, library, u"ru"_s);
+        (void)wait(practice.getStatsAsync());
+        QVariantList cards = wait(practice.fetchDueCardsAsync());
+        cards += wait(practice.fetchNewCardsAsync(1000));
+        cards += wait(practice.fetchLearnedCardsAsync(1000));
+        int rated = 0;
+        for (const QVariant& card : std::as_const(cards)) {
+            const QVariantMap map = card.toMap();
+            const qint64 word = map.value(u"id"_s).toLongLong();
+            if (!s.words.contains(word))
+                continue;
+            for (const int grade : {4, 3, 1, 5}) {
+                const QVariantMap stored
+                    = wait(s.store.db.select(
+                               u"SELECT * FROM progress WHERE word_id = $1 AND language = 'ru'"_s, word))
+                          .first()
+                          .toMap();
+                wait(practice.rateCardAsync(word, grade, learning::reviewStateOf(stored)));
+                ++rated;
+                if (word == s.words[2] && grade == 4) { // 2e9 days × the lowest ease
+                    QCOMPARE(wait(s.store.db.select(u"SELECT interval FROM progress WHERE id = 22"_s))
+                                 .first()[u"interval"]
+                                 .toInt(),
+                        365'000);
+                }
+            }
+        }
+        QVERIFY(rated >= 12);
+        for (const store::Row& row : wait(s.store.db.select(
+                 u"SELECT interval, next_review FROM progress WHERE word_id IN ($1, $2, $3)"_s, s.words[0],
+                 s.words[1], s.words[2]))) {
+            QCOMPARE(row[u"interval"].toInt(), 36500); // "Know" came last
+            QVERIFY(QDateTime::fromString(row[u"next_review"].toString(), Qt::ISODateWithMs).isValid());
+        }
+
+        ui::ProgressStatistics statistics(*s.store.page, learning::systemClock());
+        QTRY_VERIFY(!statistics.loading());
     }
 
     // Large files: over the limit they are refused by their size, unparsed; under it they

@@ -1,6 +1,8 @@
 #include "learning/scheduler.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace mirvo::learning {
 
@@ -10,6 +12,16 @@ namespace {
 constexpr double MIN_EASE = 1.3;
 constexpr int KNOWN_REPETITIONS = 3;
 constexpr int KNOWN_INTERVAL = 36500; // "Know": next look in about a hundred years
+// A stored row can hold any number a backup file carried; a longer interval is cut to this
+// (about a thousand years), so every result is a day count and a date.
+constexpr double MAX_INTERVAL = 10.0 * KNOWN_INTERVAL;
+
+int boundedInterval(double days)
+{
+    if (std::isnan(days))
+        return 1;
+    return int(std::clamp(days, 1.0, MAX_INTERVAL));
+}
 } // namespace
 
 double roundHalfUp(double value)
@@ -35,15 +47,17 @@ ReviewStep scheduleReview(int quality, const ReviewState& card, const QDateTime&
         next.repetitions = KNOWN_REPETITIONS;
         next.interval = KNOWN_INTERVAL;
     } else {
-        next.repetitions = card.repetitions + 1;
+        next.repetitions
+            = card.repetitions < std::numeric_limits<int>::max() ? card.repetitions + 1 : card.repetitions;
         if (card.repetitions == 0)
             next.interval = 1;
         else if (card.repetitions == 1)
             next.interval = 6;
         else
-            next.interval = int(roundHalfUp(card.interval * ease));
+            next.interval = boundedInterval(roundHalfUp(card.interval * ease));
     }
-    next.easeFactor = roundHalfUp(ease * 100) / 100;
+    const double hundredths = ease * 100;
+    next.easeFactor = std::isfinite(hundredths) ? roundHalfUp(hundredths) / 100 : ease;
 
     // addDays on local time keeps the wall-clock time across daylight-saving changes.
     const QDateTime due = now.toLocalTime().addDays(next.interval);
