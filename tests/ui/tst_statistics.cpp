@@ -4,6 +4,7 @@
 #include "main/statistics/progressstatistics.h"
 #include "screentesting.h"
 
+#include <limits>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -153,6 +154,11 @@ private slots:
         QCOMPARE(experience(0, 0), 0);
         QCOMPARE(experience(2, 10), 50);
         QCOMPARE(experience(1000, 10'000), 35'000);
+        // Counts an imported file made odd: no overflow, and a level that can be computed.
+        constexpr qint64 most = std::numeric_limits<qint64>::max();
+        QCOMPARE(experience(-5, std::numeric_limits<qint64>::min()), 0);
+        QCOMPARE(experience(most, most), 17'000'000'000'000);
+        QCOMPARE(levelOf(experience(most, most)).number, 583'096);
         const QStringList ranks{
             u"Newbie"_s, u"Explorer"_s, u"Scholar"_s, u"Polyglot"_s, u"Master"_s, u"Legend"_s};
         for (int i = 0; i < ranks.size(); ++i) {

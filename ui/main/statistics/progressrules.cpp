@@ -9,7 +9,10 @@ using namespace Qt::StringLiterals;
 
 qint64 experience(qint64 learned, qint64 reviews)
 {
-    return learned * 15 + reviews * 2;
+    // The counts come from stored rows, which an imported file may fill with any number:
+    // a count is taken as 0 to a trillion, so the sum and its level stay in range.
+    const auto bounded = [](qint64 count) { return std::clamp<qint64>(count, 0, 1'000'000'000'000); };
+    return bounded(learned) * 15 + bounded(reviews) * 2;
 }
 
 QString rankOf(int level)
