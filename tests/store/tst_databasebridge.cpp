@@ -86,6 +86,48 @@ private slots:
         QCOMPARE(rows[0][u"all_n"].toString(), expected.join(u','));
     }
 
+    // A batch runs whole, in order; a failing step ends it with the steps before it
+    // committed, and the connection is left outside any transaction.
+    void batchKeepsTheStepsBeforeAFailure_data()
+    {
+        QTest::addColumn<QStringList>("values"); // "x": a step that fails
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("all run") << QStringList{u"1"_s, u"2"_s, u"3"_s} << u"1,2,3"_s << false;
+        QTest::newRow("failure in the middle") << QStringList{u"1"_s, u"x"_s, u"3"_s} << u"1"_s << true;
+        QTest::newRow("failure first") << QStringList{u"x"_s, u"2"_s} << QString() << true;
+        QTest::newRow("empty batch") << QStringList{} << QString() << false;
+    }
+
+    void batchKeepsTheStepsBeforeAFailure()
+    {
+        QFETCH(QStringList, values);
+        QFETCH(QString, stored);
+        QFETCH(bool, fails);
+        QTemporaryDir dir;
+        DatabaseBridge db;
+        db.open(dir.filePath(u"mirvo.db"_s));
+        wait(db.execute(u"CREATE TABLE log (n INTEGER NOT NULL)"_s));
+        QList<DatabaseBridge::Step> steps;
+        for (const QString& value : values) {
+            steps.append(
+                {u"INSERT INTO log VALUES ($1)"_s, {value == u"x"_s ? QVariant() : QVariant(value.toInt())}});
+        }
+        // A statement sent while the batch runs comes after it, outside its transaction.
+        auto batch = db.executeInOrder(steps);
+        auto after = db.execute(u"INSERT INTO log VALUES (9)"_s);
+        const QString failure = failureOf(std::move(batch));
+        QCOMPARE(!failure.isEmpty(), fails);
+        if (fails)
+            QVERIFY2(failure.contains(u"NOT NULL"_s), qPrintable(failure));
+        wait(std::move(after));
+        const Rows rows
+            = wait(db.select(u"SELECT group_concat(n) AS all_n FROM (SELECT n FROM log ORDER BY rowid)"_s));
+        QCOMPARE(rows[0][u"all_n"].toString(), stored.isEmpty() ? u"9"_s : stored + u",9"_s);
+        wait(db.execute(u"BEGIN"_s)); // fails when a transaction was left open
+        wait(db.execute(u"COMMIT"_s));
+    }
+
     void failuresCarrySqliteText()
     {
         QTemporaryDir dir;

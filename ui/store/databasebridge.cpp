@@ -225,6 +225,32 @@ public:
         return ExecResult{sqlite3_changes64(m_db), sqlite3_last_insert_rowid(m_db)};
     }
 
+    std::expected<void, QString> runInOrder(const QList<DatabaseBridge::Step>& steps)
+    {
+        const bool own = m_db && sqlite3_get_autocommit(m_db) != 0;
+        if (own) {
+            if (auto begun = run(QStringLiteral("BEGIN"), {}, nullptr); !begun)
+                return std::unexpected(begun.error());
+        }
+        std::expected<void, QString> outcome;
+        for (const DatabaseBridge::Step& step : steps) {
+            if (auto done = run(step.sql, step.params, nullptr); !done) {
+                outcome = std::unexpected(done.error());
+                break;
+            }
+        }
+        // A failed step undid only itself; the ones before it stay. (Some failures, such as
+        // a full disk, end the transaction on their own: then there is nothing to commit.)
+        if (own && sqlite3_get_autocommit(m_db) == 0) {
+            if (auto committed = run(QStringLiteral("COMMIT"), {}, nullptr); !committed) {
+                run(QStringLiteral("ROLLBACK"), {}, nullptr);
+                if (outcome)
+                    outcome = std::unexpected(committed.error());
+            }
+        }
+        return outcome;
+    }
+
 private:
     std::expected<Statement, QString> prepare(const QString& sql)
     {
@@ -326,6 +352,20 @@ QCoro::Task<ExecResult> DatabaseBridge::execute(QString sql, QVariantList params
     if (!outcome)
         throw DatabaseError(outcome.error());
     co_return *outcome;
+}
+
+QFuture<std::expected<void, QString>> DatabaseBridge::postInOrder(QList<Step> steps)
+{
+    m_statementCount += quint64(steps.size());
+    return postJob<std::expected<void, QString>>(
+        m_worker, [worker = m_worker, steps = std::move(steps)] { return worker->runInOrder(steps); });
+}
+
+QCoro::Task<> DatabaseBridge::executeInOrder(QList<Step> steps)
+{
+    const auto outcome = co_await postInOrder(std::move(steps));
+    if (!outcome)
+        throw DatabaseError(outcome.error());
 }
 
 QCoro::Task<Rows> DatabaseBridge::select(QString sql, QVariantList params)

@@ -60,6 +60,17 @@ public:
         return select(std::move(sql), QVariantList{QVariant::fromValue(params)...});
     }
 
+    // One statement of a batch: its text and its parameters.
+    struct Step
+    {
+        QString sql;
+        QVariantList params;
+    };
+    // Runs the steps in order in one transaction, with nothing else in between. The first
+    // step that fails ends the batch: the steps before it are committed and its failure is
+    // thrown. Inside a transaction already open, the steps simply join it.
+    QCoro::Task<> executeInOrder(QList<Step> steps);
+
     [[nodiscard]] QString path() const { return m_path; }
     // Statements handed to the worker so far (for tests and benchmarks).
     [[nodiscard]] quint64 statementCount() const { return m_statementCount; }
@@ -68,6 +79,7 @@ public:
 
 private:
     QFuture<std::expected<ExecResult, QString>> post(QString sql, QVariantList params, Rows* rows);
+    QFuture<std::expected<void, QString>> postInOrder(QList<Step> steps);
 
     QThread m_thread;
     Worker* m_worker = nullptr;

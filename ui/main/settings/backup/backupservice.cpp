@@ -70,17 +70,28 @@ QString backupFileName(const QDateTime& now)
 
 QCoro::Task<qsizetype> mergeBackup(store::DatabaseBridge& db, BackupFile file)
 {
-    for (const QJsonValue& value : std::as_const(file.progress)) {
-        co_await db.execute(u"INSERT OR REPLACE INTO progress (id, word_id, language, ease_factor, interval,"
-                            u" repetitions, next_review, last_review)"
-                            u" VALUES ($1, $2, $3, $4, $5, $6, $7, $8)"_s,
-            progressParameters(value));
+    // The statements run as one batch: a large file takes a moment, not one round trip
+    // per row. An element that cannot be a row ends the batch where it stands.
+    const QString progressRow
+        = u"INSERT OR REPLACE INTO progress (id, word_id, language, ease_factor, interval,"
+          u" repetitions, next_review, last_review)"
+          u" VALUES ($1, $2, $3, $4, $5, $6, $7, $8)"_s;
+    const QString dailyRow
+        = u"INSERT OR REPLACE INTO daily_activity (date, words_reviewed, words_learned) VALUES ($1, $2, $3)"_s;
+    QList<store::DatabaseBridge::Step> steps;
+    steps.reserve(file.progress.size() + file.daily.size());
+    std::optional<BackupRowError> refused;
+    try {
+        for (const QJsonValue& value : std::as_const(file.progress))
+            steps.append({progressRow, progressParameters(value)});
+        for (const QJsonValue& value : std::as_const(file.daily))
+            steps.append({dailyRow, dailyParameters(value)});
+    } catch (const BackupRowError& error) {
+        refused = error;
     }
-    for (const QJsonValue& value : std::as_const(file.daily)) {
-        co_await db.execute(
-            u"INSERT OR REPLACE INTO daily_activity (date, words_reviewed, words_learned) VALUES ($1, $2, $3)"_s,
-            dailyParameters(value));
-    }
+    co_await db.executeInOrder(std::move(steps));
+    if (refused)
+        throw *refused;
     co_return file.progress.size();
 }
 

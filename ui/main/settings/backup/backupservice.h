@@ -20,9 +20,9 @@ QCoro::Task<QByteArray> backupText(store::DatabaseBridge& db, QDateTime now);
 // "mirvo-backup-YYYY-MM-DD.json" with the UTC date of `now`.
 [[nodiscard]] QString backupFileName(const QDateTime& now);
 
-// Merges the file's progress and daily rows, one statement each, in file order; the
-// first statement that fails ends it, keeping what was written. Returns the count of
-// progress elements.
+// Merges the file's progress and daily rows, one statement each, in file order and in one
+// transaction; the first statement that fails ends it, keeping what was written. Returns
+// the count of progress elements.
 QCoro::Task<qsizetype> mergeBackup(store::DatabaseBridge& db, BackupFile file);
 
 // The backup box: export to a file, import from one, and the transient message that
