@@ -5,14 +5,12 @@
 #include "benchrun.h"
 #include "main/settings/backup/backupservice.h"
 #include "store/databasebridge.h"
-#include "store/eventbus.h"
-#include "store/pagecontext.h"
+#include "store/languages.h"
 
 #include <cstdio>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
-#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 using namespace mirvo;
@@ -24,26 +22,21 @@ using mirvo::bench::millisecondsOnce;
 using mirvo::bench::print;
 using mirvo::bench::run;
 
-const QStringList languages{u"ru"_s, u"uk"_s, u"de"_s, u"fr"_s, u"es"_s, u"it"_s, u"pt"_s, u"pl"_s, u"tr"_s,
-    u"ja"_s, u"ko"_s, u"zh"_s, u"ar"_s, u"hi"_s};
-
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    DatabaseBridge db;
-    EventBus bus;
-    db.open(dir.filePath(u"mirvo.db"_s));
-    PageContext page(u"main"_s, PageContext::OpenMode::Initialise, {db, bus, {}, dir.path()});
+    mirvo::bench::BenchStore fixture;
+    DatabaseBridge& db = fixture.db;
+    PageContext& page = fixture.page;
     run(page.openDatabase());
 
-    for (const QString& language : languages) {
+    for (const store::Language& language : store::LANGUAGES) {
         run(db.execute(
             u"INSERT INTO progress (word_id, language, repetitions, interval, last_review)"
             " SELECT id, $1, id % 6, id % 40, datetime('now', '-' || (id % 30) || ' days') FROM words"_s,
-            language));
+            QString::fromUtf16(language.code)));
     }
     run(db.execute(u"WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 3649)"
                    " INSERT INTO daily_activity (date, words_reviewed, words_learned)"
@@ -53,7 +46,7 @@ int main(int argc, char* argv[])
     std::printf("backup of %lld progress rows and %lld days, one run each\n",
         count(u"SELECT COUNT(*) FROM progress"_s), count(u"SELECT COUNT(*) FROM daily_activity"_s));
 
-    const QString path = dir.filePath(u"backup.json"_s);
+    const QString path = fixture.dir.filePath(u"backup.json"_s);
     ui::BackupService backup(page);
     print("export (read, write the file)", millisecondsOnce([&] { return backup.exportAsync(path); }));
     std::printf("  file size %.1f MB\n", double(QFile(path).size()) / 1e6);

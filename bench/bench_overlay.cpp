@@ -14,7 +14,6 @@
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 using namespace mirvo;
@@ -43,14 +42,12 @@ void setLibrary(DatabaseBridge& db, qint64 id)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    DatabaseBridge db;
-    EventBus bus;
-    db.open(dir.filePath(u"mirvo.db"_s));
-    PageContext main(u"main"_s, PageContext::OpenMode::Initialise, {db, bus, {}, dir.path()});
-    run(main.openDatabase());
+    mirvo::bench::BenchStore fixture;
+    DatabaseBridge& db = fixture.db;
+    run(fixture.page.openDatabase());
     run(db.execute(u"UPDATE settings SET value = 'false' WHERE key = 'overlay_enabled'"_s));
-    PageContext overlay(u"overlay"_s, PageContext::OpenMode::ReadOnly, {db, bus, {}, dir.path()});
+    PageContext overlay(
+        u"overlay"_s, PageContext::OpenMode::ReadOnly, {db, fixture.bus, {}, fixture.dir.path()});
 
     std::printf("overlay tick (word query and card update), median of %d runs\n", RUNS);
     const qint64 c2

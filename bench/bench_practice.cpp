@@ -4,7 +4,6 @@
 #include "benchrun.h"
 #include "learning/practicestore.h"
 #include "store/databasebridge.h"
-#include "store/eventbus.h"
 #include "store/pagecontext.h"
 
 #include <algorithm>
@@ -12,7 +11,6 @@
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 using namespace mirvo::learning;
@@ -44,11 +42,9 @@ void measure(PracticeStore& store)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    DatabaseBridge db;
-    EventBus bus;
-    db.open(dir.filePath(u"mirvo.db"_s));
-    PageContext page(u"main"_s, PageContext::OpenMode::Initialise, {db, bus, {}, dir.path()});
+    mirvo::bench::BenchStore fixture;
+    DatabaseBridge& db = fixture.db;
+    PageContext& page = fixture.page;
 
     std::printf("practice queries, median of %d runs\n", RUNS);
     print("open + seed the built-in libraries", millisecondsOnce([&] { return page.openDatabase(); }));

@@ -7,12 +7,9 @@
 #include "learning/clock.h"
 #include "main/statistics/progressstatistics.h"
 #include "store/databasebridge.h"
-#include "store/eventbus.h"
-#include "store/pagecontext.h"
 
 #include <cstdio>
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 using namespace mirvo;
@@ -56,11 +53,9 @@ QCoro::Task<> statementsPerLibrary(DatabaseBridge& db, QString language)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    DatabaseBridge db;
-    EventBus bus;
-    db.open(dir.filePath(u"mirvo.db"_s));
-    PageContext page(u"main"_s, PageContext::OpenMode::Initialise, {db, bus, {}, dir.path()});
+    mirvo::bench::BenchStore fixture;
+    DatabaseBridge& db = fixture.db;
+    PageContext& page = fixture.page;
     run(page.openDatabase());
 
     run(db.execute(u"WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 3649)"

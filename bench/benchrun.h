@@ -3,11 +3,14 @@
 // Running store tasks in a benchmark: a failure ends the benchmark with its text.
 
 #include "store/databasebridge.h"
+#include "store/eventbus.h"
+#include "store/pagecontext.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <vector>
 
 namespace mirvo::bench {
@@ -48,6 +51,19 @@ template <typename Make> double medianMilliseconds(int runs, Make make)
     std::ranges::sort(times);
     return times[times.size() / 2];
 }
+
+// A new store file in a temporary folder, its event bus, and the main page that opens and
+// initialises it on its first `page.openDatabase()`.
+struct BenchStore
+{
+    QTemporaryDir dir;
+    store::DatabaseBridge db;
+    store::EventBus bus;
+    store::PageContext page{
+        QStringLiteral("main"), store::PageContext::OpenMode::Initialise, {db, bus, {}, dir.path()}};
+
+    BenchStore() { db.open(dir.filePath(QStringLiteral("mirvo.db"))); }
+};
 
 inline void print(const char* what, double ms)
 {
