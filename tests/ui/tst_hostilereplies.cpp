@@ -87,7 +87,8 @@ class TestHostileReplies : public QObject
         return QUrl::fromEncoded(m_server->origin());
     }
 
-    // The texts of the HTTP client's own failures, which callers pass on unchanged.
+    // How the HTTP client's own failures begin; callers pass them on unchanged. (The TLS
+    // text goes on with the first fault found in the certificate.)
     static QString transportText(Hostility hostility)
     {
         switch (hostility) {
@@ -98,7 +99,7 @@ class TestHostileReplies : public QObject
         case Hostility::RedirectLoop:
             return u"Too many redirects"_s;
         case Hostility::UntrustedTls:
-            return u"SSL handshake failed: The certificate is self-signed, and untrusted"_s;
+            return u"SSL handshake failed: "_s;
         default:
             return {};
         }
@@ -174,8 +175,7 @@ private slots:
         }
         QVERIFY(!result);
         QVERIFY(!result.error().isEmpty());
-        if (!transportText(hostility).isEmpty())
-            QCOMPARE(result.error(), transportText(hostility));
+        QVERIFY2(result.error().startsWith(transportText(hostility)), qPrintable(result.error()));
     }
 
     // The Steam profile answers the local account with an empty avatar, whatever the site does.
@@ -208,8 +208,8 @@ private slots:
                                : u"OpenRouter API error: 503 "_s + QString::fromUtf8(unavailable));
             else if (hostility == Hostility::RedirectLoop)
                 QCOMPARE(error, viaAccount ? u"API error: 302"_s : u"OpenRouter API error: 302 "_s);
-            else if (!transportText(hostility).isEmpty())
-                QCOMPARE(error, transportText(hostility));
+            else
+                QVERIFY2(error.startsWith(transportText(hostility)), qPrintable(error));
         }
     }
 
@@ -250,8 +250,8 @@ private slots:
         QVERIFY(!checked.error.isEmpty());
         if (hostility == Hostility::WrongType)
             QCOMPARE(checked.error, u"the update manifest is not valid JSON"_s);
-        else if (!transportText(hostility).isEmpty())
-            QCOMPARE(checked.error, transportText(hostility));
+        else
+            QVERIFY2(checked.error.startsWith(transportText(hostility)), qPrintable(checked.error));
 
         const host::Update update{u"9.0.0"_s, platform::serviceUrl(origin, u"/mirvo-9.0.0"),
             QString::fromLatin1(QByteArray("not a signature").toBase64())};
@@ -259,8 +259,7 @@ private slots:
         const QString error = QCoro::waitFor(updater.downloadAndInstall(
             update, [&notices](const host::DownloadNotice& notice) { notices.append(notice.kind); }));
         QVERIFY(!error.isEmpty());
-        if (!transportText(hostility).isEmpty())
-            QCOMPARE(error, transportText(hostility));
+        QVERIFY2(error.startsWith(transportText(hostility)), qPrintable(error));
         QVERIFY(!notices.contains(host::DownloadNotice::Kind::Finished));
         QFile program(target);
         QVERIFY(program.open(QIODevice::ReadOnly));
