@@ -194,6 +194,11 @@ private slots:
                                        << u"the update manifest is not a JSON object"_s;
         QTest::newRow("no version") << dump({{"url", "https://x.test/p"}, {"signature", "c2ln"}}) << QString()
                                     << QString() << u"the update manifest has no valid version"_s;
+        // A whole 1 MiB answer of nesting neither overflows the stack nor passes.
+        QTest::newRow("nested half a million deep")
+            << "{\"version\": \"2.0.0\", \"x\": "_ba + QByteArray(500'000, '[') + QByteArray(500'000, ']')
+                + "}"
+            << QString() << QString() << u"the update manifest has no package address for "_s + platform;
     }
     void manifests()
     {
