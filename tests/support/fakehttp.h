@@ -1,12 +1,15 @@
 #pragma once
 
 // A loopback HTTP/1.1 server for tests: answers each request from a handler, records
-// what it was asked, and can stall, trickle, send without end, or speak TLS with a
-// certificate that no client trusts.
+// what it was asked (with its body and when), and can hold, delay, stall, trickle, send
+// without end, or speak TLS with a certificate that no client trusts.
 
 #include <functional>
 #include <memory>
+#include <QElapsedTimer>
 #include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -15,6 +18,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QUrl>
+#include <utility>
 
 namespace mirvo::testing {
 
@@ -27,13 +32,19 @@ struct FakeResponse
     int trickleMs = 0; // send the body one byte at a time, this far apart
     bool hideLength = false; // no Content-Length: the body ends when the connection does
     bool endless = false; // no Content-Length, and `body` sent again and again until the client leaves
+    int delayMs = 0; // answer this late
 };
 
 struct FakeRequest
 {
     QByteArray method;
     QByteArray target; // path and query as sent
+    QByteArray version; // "HTTP/1.1"
     QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    qint64 at = 0; // ms on the server's clock
+
+    [[nodiscard]] QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
 
     QByteArray header(const QByteArray& name) const
     {
@@ -87,6 +98,7 @@ public:
         } else {
             m_server = std::make_unique<QTcpServer>();
         }
+        m_clock.start();
         m_server->listen(QHostAddress::LocalHost, 0);
         connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, [this] {
             while (QTcpSocket* socket = m_server->nextPendingConnection()) {
@@ -102,7 +114,24 @@ public:
     {
         return m_scheme + "://127.0.0.1:" + QByteArray::number(m_server->serverPort());
     }
+    [[nodiscard]] QUrl url() const { return QUrl::fromEncoded(origin()); }
+    // The clock a request's `at` is read from, started with the server.
+    [[nodiscard]] qint64 elapsed() const { return m_clock.elapsed(); }
     [[nodiscard]] const QList<FakeRequest>& requests() const { return m_requests; }
+    // Requests whose answer has been written in full.
+    [[nodiscard]] int answered() const { return m_answered; }
+
+    // Requests are recorded but left unanswered until release().
+    void hold() { m_holding = true; }
+    void release()
+    {
+        m_holding = false;
+        for (const auto& [socket, request] : std::exchange(m_held, {})) {
+            if (socket)
+                answer(socket, request);
+        }
+    }
+
     // Connections the server accepted, including TLS ones whose handshake failed.
     [[nodiscard]] int connections() const { return m_connections; }
 
@@ -115,20 +144,44 @@ private:
         if (end < 0)
             return;
         const QList<QByteArray> lines = buffer.left(end).split('\n');
-        buffer.clear();
         FakeRequest request;
         const QList<QByteArray> first = lines.first().trimmed().split(' ');
         request.method = first.value(0);
         request.target = first.value(1);
+        request.version = first.value(2);
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const qsizetype colon = lines[i].indexOf(':');
             if (colon > 0)
                 request.headers.append({lines[i].left(colon).trimmed(), lines[i].mid(colon + 1).trimmed()});
         }
+        const qsizetype length = request.header("Content-Length").toLongLong();
+        if (buffer.size() < end + 4 + length)
+            return; // the rest of the body is still on its way
+        request.body = buffer.mid(end + 4, length);
+        request.at = m_clock.elapsed();
+        buffer.clear();
         m_requests.append(request);
+        if (m_holding)
+            m_held.append({socket, request});
+        else
+            answer(socket, request);
+    }
+
+    void answer(QTcpSocket* socket, const FakeRequest& request)
+    {
         const FakeResponse response = m_handler(request);
         if (response.stall)
             return;
+        if (response.delayMs > 0) {
+            QTimer::singleShot(
+                response.delayMs, socket, [this, socket, response] { write(socket, response); });
+            return;
+        }
+        write(socket, response);
+    }
+
+    void write(QTcpSocket* socket, const FakeResponse& response)
+    {
         QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " Status\r\n";
         for (const auto& [key, value] : response.headers)
             out += key + ": " + value + "\r\n";
@@ -147,6 +200,7 @@ private:
         }
         socket->write(out + response.body);
         socket->disconnectFromHost();
+        ++m_answered;
     }
 
     void trickle(QTcpSocket* socket, QByteArray body, int intervalMs)
@@ -182,8 +236,12 @@ private:
     Handler m_handler;
     QByteArray m_scheme;
     int m_connections = 0;
+    QElapsedTimer m_clock;
     QList<FakeRequest> m_requests;
     QHash<QTcpSocket*, QByteArray> m_buffers;
+    bool m_holding = false;
+    QList<QPair<QPointer<QTcpSocket>, FakeRequest>> m_held;
+    int m_answered = 0;
 };
 
 } // namespace mirvo::testing

@@ -1,3 +1,4 @@
+#include "fakehttp.h"
 #include "main/settings/account/accountsession.h"
 #include "main/settings/backup/backupservice.h"
 #include "screentesting.h"
@@ -7,8 +8,6 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -16,78 +15,21 @@
 using namespace Qt::StringLiterals;
 using namespace mirvo;
 using namespace mirvo::ui;
+using mirvo::testing::FakeHttpServer;
+using mirvo::testing::FakeRequest;
+using mirvo::testing::FakeResponse;
 using mirvo::testing::StoreFixture;
 using mirvo::testing::wait;
 
 namespace {
 
-struct Request
-{
-    QByteArray head; // request line and headers
-    QByteArray body;
-};
-
 // A loopback account service: records each request and answers all with one reply.
-class FakeService : public QObject
+struct FakeService
 {
-public:
-    FakeService()
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                socket->setParent(this);
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
-            }
-        });
-    }
-
-    [[nodiscard]] QUrl origin() const { return QUrl(u"http://127.0.0.1:%1"_s.arg(m_server.serverPort())); }
-
     int status = 200;
     QByteArray reply;
-    QList<Request> requests;
-    bool hold = false; // keep requests unanswered until release()
-
-    void release()
-    {
-        hold = false;
-        for (QTcpSocket* socket : std::exchange(m_waiting, {}))
-            answer(socket);
-    }
-
-private:
-    void read(QTcpSocket* socket)
-    {
-        QByteArray& buffer = m_buffers[socket];
-        buffer += socket->readAll();
-        const qsizetype end = buffer.indexOf("\r\n\r\n");
-        if (end < 0)
-            return;
-        const QByteArray head = buffer.left(end);
-        const qsizetype at = head.toLower().indexOf("content-length:");
-        const qsizetype length
-            = at < 0 ? 0 : head.mid(at + 15, head.indexOf('\r', at) - at - 15).trimmed().toLongLong();
-        if (buffer.size() < end + 4 + length)
-            return;
-        requests.append({head, buffer.mid(end + 4, length)});
-        buffer.clear();
-        if (hold)
-            m_waiting.append(socket);
-        else
-            answer(socket);
-    }
-
-    void answer(QTcpSocket* socket)
-    {
-        socket->write("HTTP/1.1 " + QByteArray::number(status) + " Status\r\nContent-Length: "
-            + QByteArray::number(reply.size()) + "\r\nConnection: close\r\n\r\n" + reply);
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer m_server;
-    QHash<QTcpSocket*, QByteArray> m_buffers;
-    QList<QTcpSocket*> m_waiting;
+    FakeHttpServer server{
+        [this](const FakeRequest&) { return FakeResponse{.status = status, .body = reply}; }};
 };
 
 QByteArray json(const QJsonObject& object)
@@ -144,7 +86,7 @@ class TestAccount : public QObject
             store.open();
             wait(settings.refreshAsync());
             session = std::make_unique<AccountSession>(*store.page);
-            session->setOrigins({service.origin(), QUrl(u"https://site.example/"_s)});
+            session->setOrigins({service.server.url(), QUrl(u"https://site.example/"_s)});
             session->setNetwork(&network);
             session->setSettings(&settings);
         }
@@ -217,14 +159,15 @@ private slots:
         QCOMPARE(a.session->promptField(), promptField);
         QCOMPARE(a.session->prompt(), prompt);
         QCOMPARE(a.session->error(), error);
-        QCOMPARE(a.service.requests.size(), 1 + sent);
+        QCOMPARE(a.service.server.requests().size(), 1 + sent);
         QCOMPARE(closing.size(), sent);
         QCOMPARE(a.session->signedIn(), sent == 1);
         QVERIFY(!a.session->busy());
         if (sent) {
-            const Request& request = a.service.requests.last();
-            QVERIFY(request.head.startsWith("POST /api/auth/login HTTP/1.1\r\n"));
-            QVERIFY(request.head.toLower().contains("\r\ncontent-type: application/json"));
+            const FakeRequest& request = a.service.server.requests().last();
+            QCOMPARE(request.method + ' ' + request.target + ' ' + request.version,
+                QByteArray("POST /api/auth/login HTTP/1.1"));
+            QCOMPARE(request.header("content-type"), QByteArray("application/json"));
             QCOMPARE(QJsonDocument::fromJson(request.body).object(),
                 (QJsonObject{{u"email"_s, u"a@b.c"_s}, {u"password"_s, typed}}));
         }
@@ -289,16 +232,16 @@ private slots:
     void busyWhileSending()
     {
         Account a;
-        a.service.hold = true;
+        a.service.server.hold();
         a.service.reply = json({{u"ok"_s, true}, {u"token"_s, token}});
         a.session->submit(u"a@b.c"_s, password);
-        QTRY_COMPARE(a.service.requests.size(), 1);
+        QTRY_COMPARE(a.service.server.requests().size(), 1);
         QVERIFY(a.session->busy());
         a.session->submit(u"a@b.c"_s, password);
         a.session->startForm(); // the dialog opened anew
         QTest::qWait(50);
-        QCOMPARE(a.service.requests.size(), 1);
-        a.service.release();
+        QCOMPARE(a.service.server.requests().size(), 1);
+        a.service.server.release();
         QTRY_VERIFY(a.session->signedIn());
         QVERIFY(!a.session->busy());
         QCOMPARE(a.session->email(), u"a@b.c"_s);
@@ -335,7 +278,7 @@ private slots:
         QCOMPARE(a.stored(u"auth_email"_s), QString());
         wait(a.settings.refreshAsync());
         QCOMPARE(a.settings.getSetting(u"auth_token"_s, u"none"_s), QString());
-        QCOMPARE(a.service.requests.size(), 1);
+        QCOMPARE(a.service.server.requests().size(), 1);
         const auto keys = [&changes] {
             QStringList names;
             for (const QList<QVariant>& change : changes)

@@ -1,16 +1,14 @@
+#include "fakehttp.h"
 #include "main/wordentry/translationservice.h"
 #include "main/wordentry/wordentry.h"
 #include "storetesting.h"
 
 #include <QElapsedTimer>
-#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -25,92 +23,10 @@ using mirvo::testing::wait;
 
 namespace {
 
-struct Canned
-{
-    int status = 200;
-    QByteArray body;
-    int delayMs = 0; // answer this late
-    bool stall = false; // never answer
-};
-
-struct Recorded
-{
-    QByteArray method;
-    QByteArray path;
-    QHash<QByteArray, QByteArray> headers; // names in lower case
-    QByteArray body;
-    qint64 at = 0; // ms on the service's clock
-
-    [[nodiscard]] QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
-};
-
-// A loopback HTTP service: records each request with its body and answers it from a handler.
-class FakeService : public QObject
-{
-public:
-    using Handler = std::function<Canned(const Recorded&)>;
-
-    explicit FakeService(Handler handler = {})
-        : handler(std::move(handler))
-    {
-        clock.start();
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                socket->setParent(this);
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
-            }
-        });
-    }
-
-    [[nodiscard]] QUrl origin() const { return QUrl(u"http://127.0.0.1:%1"_s.arg(m_server.serverPort())); }
-
-    Handler handler;
-    QElapsedTimer clock;
-    QList<Recorded> requests;
-    int answered = 0;
-
-private:
-    void read(QTcpSocket* socket)
-    {
-        QByteArray& buffer = m_buffers[socket];
-        buffer += socket->readAll();
-        const qsizetype end = buffer.indexOf("\r\n\r\n");
-        if (end < 0)
-            return;
-        Recorded request;
-        const QList<QByteArray> lines = buffer.left(end).split('\n');
-        const QList<QByteArray> first = lines.first().trimmed().split(' ');
-        request.method = first.value(0);
-        request.path = first.value(1);
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const qsizetype colon = lines[i].indexOf(':');
-            if (colon > 0)
-                request.headers.insert(
-                    lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
-        }
-        const qsizetype length = request.headers.value("content-length").toLongLong();
-        if (buffer.size() < end + 4 + length)
-            return; // the rest of the body is still on its way
-        request.body = buffer.mid(end + 4, length);
-        request.at = clock.elapsed();
-        buffer.clear();
-        requests.append(request);
-        const Canned reply = handler(request);
-        if (reply.stall)
-            return;
-        QTimer::singleShot(reply.delayMs, socket, [this, socket, reply] {
-            socket->write("HTTP/1.1 " + QByteArray::number(reply.status)
-                + " Status\r\nContent-Type: application/json\r\nContent-Length: "
-                + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body);
-            socket->disconnectFromHost();
-            ++answered;
-        });
-    }
-
-    QTcpServer m_server;
-    QHash<QTcpSocket*, QByteArray> m_buffers;
-};
+// A canned reply, and a request as the fake service recorded it.
+using Canned = mirvo::testing::FakeResponse;
+using Recorded = mirvo::testing::FakeRequest;
+using FakeService = mirvo::testing::FakeHttpServer;
 
 QByteArray json(const QJsonObject& object)
 {
@@ -159,8 +75,8 @@ class TestWordEntry : public QObject
     Answer fetch(const FakeService& account, const FakeService& openRouter, const QString& token,
         const QString& key, const QString& direction, const QString& text = u"cat"_s)
     {
-        auto outcome = QCoro::waitFor(testing::settle(fetchTranslation(m_network,
-            {account.origin(), openRouter.origin()}, token, key, text, direction, translationLimits)));
+        auto outcome = QCoro::waitFor(testing::settle(fetchTranslation(
+            m_network, {account.url(), openRouter.url()}, token, key, text, direction, translationLimits)));
         return {outcome.value, outcome.error.value_or(QString())};
     }
 
@@ -198,7 +114,7 @@ class TestWordEntry : public QObject
             wait(settings.setSettingAsync(u"target_language"_s, u"de"_s));
             if (!token.isEmpty())
                 wait(settings.setSettingAsync(u"auth_token"_s, token));
-            entry.setServices({account.origin(), openRouter.origin()});
+            entry.setServices({account.url(), openRouter.url()});
             entry.setNetwork(&network);
             entry.setSettings(&settings);
             entry.setWords(words.get());
@@ -207,7 +123,7 @@ class TestWordEntry : public QObject
         [[nodiscard]] QStringList asked() const
         {
             QStringList texts;
-            for (const Recorded& request : account.requests)
+            for (const Recorded& request : account.requests())
                 texts.append(request.json().value(u"direction"_s).toString() + u' '
                     + request.json().value(u"text"_s).toString());
             return texts;
@@ -264,7 +180,7 @@ private slots:
 
         if (service.isEmpty()) {
             QCOMPARE(answer.error, u"no-key"_s);
-            QVERIFY(account.requests.isEmpty() && openRouter.requests.isEmpty());
+            QVERIFY(account.requests().isEmpty() && openRouter.requests().isEmpty());
             return;
         }
         QCOMPARE(answer.error, QString());
@@ -272,19 +188,19 @@ private slots:
         QCOMPARE(answer.result.transcription, u"[kæt]"_s);
         const bool viaAccount = service == u"account";
         const FakeService& asked = viaAccount ? account : openRouter;
-        QCOMPARE((viaAccount ? openRouter : account).requests.size(), 0);
-        QCOMPARE(asked.requests.size(), 1);
-        const Recorded& request = asked.requests.first();
+        QCOMPARE((viaAccount ? openRouter : account).requests().size(), 0);
+        QCOMPARE(asked.requests().size(), 1);
+        const Recorded& request = asked.requests().first();
         QCOMPARE(request.method, QByteArray("POST"));
-        QCOMPARE(request.headers.value("content-type"), QByteArray("application/json"));
-        QCOMPARE(request.headers.value("authorization"), "Bearer " + (viaAccount ? token : key).toUtf8());
+        QCOMPARE(request.header("content-type"), QByteArray("application/json"));
+        QCOMPARE(request.header("authorization"), "Bearer " + (viaAccount ? token : key).toUtf8());
         const QJsonObject body = request.json();
         if (viaAccount) {
-            QCOMPARE(request.path, QByteArray("/api/translate"));
+            QCOMPARE(request.target, QByteArray("/api/translate"));
             QCOMPARE(body, (QJsonObject{{u"text"_s, u"cat"_s}, {u"direction"_s, direction}}));
             return;
         }
-        QCOMPARE(request.path, QByteArray("/api/v1/chat/completions"));
+        QCOMPARE(request.target, QByteArray("/api/v1/chat/completions"));
         const QJsonObject expected{
             {u"model"_s, u"openai/gpt-4o"_s},
             {u"messages"_s,
@@ -422,7 +338,7 @@ private slots:
         qint64 lastEdit = 0;
         for (const QString& text : {u"c"_s, u"ca"_s, u"cat "_s}) {
             QTest::qWait(60);
-            lastEdit = form.account.clock.elapsed();
+            lastEdit = form.account.elapsed();
             entry.editEnglish(text);
         }
         QCOMPARE(entry.english(), u"cat "_s);
@@ -431,7 +347,7 @@ private slots:
         QTRY_COMPARE(entry.translation(), u"en-de:cat"_s);
         QCOMPARE(entry.transcription(), u"[cat]"_s);
         QCOMPARE(form.asked(), QStringList{u"en-de cat"_s});
-        const qint64 quiet = form.account.requests.first().at - lastEdit; // a coarse timer may be 5% early
+        const qint64 quiet = form.account.requests().first().at - lastEdit; // a coarse timer may be 5% early
         QVERIFY2(quiet >= 280, qPrintable(QString::number(quiet)));
         QVERIFY(!entry.translationPending());
         QCOMPARE(entry.transcriptionPlaceholder(), u"IPA"_s);
@@ -456,7 +372,7 @@ private slots:
         form.replies.insert(u"Hund"_s, Canned{.delayMs = 200});
         form.replies.insert(u"dog"_s, Canned{.delayMs = 400});
         entry.editTranslation(u"Hund"_s);
-        QTRY_COMPARE(form.account.requests.size(), 2);
+        QTRY_COMPARE(form.account.requests().size(), 2);
         entry.editEnglish(u"dog"_s);
         QTRY_COMPARE(entry.reverseResult(), u"de-en:Hund"_s);
         QCOMPARE(entry.english(), u"dog"_s);
@@ -484,7 +400,7 @@ private slots:
             [&] { seen.append(entry.translationPending() ? u"pending"_s : u"done"_s); });
         form.replies.insert(u"cat"_s, Canned{.delayMs = 200});
         entry.editEnglish(u"cat"_s);
-        QTRY_COMPARE(form.account.requests.size(), 1);
+        QTRY_COMPARE(form.account.requests().size(), 1);
 
         if (change == u"typing") {
             entry.editEnglish(u"cats"_s);
@@ -504,7 +420,7 @@ private slots:
             QCOMPARE(
                 form.store.count(u"SELECT count(*) FROM words WHERE library_id = %1"_s.arg(form.library)), 1);
         }
-        QTRY_COMPARE(form.account.answered, 1);
+        QTRY_COMPARE(form.account.answered(), 1);
         QTest::qWait(100);
         QVERIFY(!seen.contains(u"en-de:cat"_s));
         QCOMPARE(entry.translation(), QString());
@@ -522,7 +438,7 @@ private slots:
             QCOMPARE(entry.error(), u"Set OpenRouter API key in Settings"_s);
             QVERIFY(!entry.translationPending() && !entry.englishPending());
             QTest::qWait(400);
-            QVERIFY(form.account.requests.isEmpty() && form.openRouter.requests.isEmpty());
+            QVERIFY(form.account.requests().isEmpty() && form.openRouter.requests().isEmpty());
             english ? entry.editEnglish(QString()) : entry.editTranslation(u"  "_s);
             QCOMPARE(entry.error(), QString());
         }
@@ -530,7 +446,7 @@ private slots:
         wait(form.settings.setSettingAsync(u"openrouter_api_key"_s, u"sk-or-1"_s));
         entry.editEnglish(u"cat"_s);
         QCOMPARE(entry.error(), QString());
-        QTRY_COMPARE(form.openRouter.requests.size(), 1);
+        QTRY_COMPARE(form.openRouter.requests().size(), 1);
         QTRY_VERIFY(!entry.translationPending());
     }
 
@@ -572,7 +488,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         entry.editEnglish(u"cat"_s);
-        QTRY_COMPARE(form.account.requests.size(), 1);
+        QTRY_COMPARE(form.account.requests().size(), 1);
         QVERIFY(entry.translationPending());
         QTRY_COMPARE(entry.error(), u"Translation failed"_s);
         QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
@@ -619,7 +535,7 @@ private slots:
             QCOMPARE(field, QString());
         QVERIFY(!entry.translationPending() && !entry.englishPending() && !entry.canAdd());
         QTest::qWait(400); // the reverse pause was cut short: nothing else is sent
-        QCOMPARE(form.account.requests.size(), 1);
+        QCOMPARE(form.account.requests().size(), 1);
     }
 
     void failedAddKeepsTheFields()
@@ -643,13 +559,13 @@ private slots:
     {
         Form form;
         auto entry = std::make_unique<WordEntry>();
-        entry->setServices({form.account.origin(), form.openRouter.origin()});
+        entry->setServices({form.account.url(), form.openRouter.url()});
         entry->setSettings(&form.settings); // its own network
         form.replies.insert(u"cat"_s, Canned{.delayMs = 200});
         entry->editEnglish(u"cat"_s);
-        QTRY_COMPARE(form.account.requests.size(), 1);
+        QTRY_COMPARE(form.account.requests().size(), 1);
         entry.reset();
-        QTRY_COMPARE(form.account.answered, 1);
+        QTRY_COMPARE(form.account.answered(), 1);
         QTest::qWait(100);
     }
 };
