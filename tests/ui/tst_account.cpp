@@ -417,7 +417,8 @@ Rectangle {
         shoot(u"signed-in"_s);
         QVERIFY(testing::press(root, u"Log out"_s));
         QTRY_VERIFY(testing::shows(root, u"Not signed in"_s));
-        QCOMPARE(settings->getSetting(u"auth_email"_s), QString());
+        // The e-mail is the second of the two writes: it may still be on its way.
+        QTRY_COMPARE(settings->getSetting(u"auth_email"_s), QString());
 
         // An import's outcome in place of the subtitle.
         QFile file(dir.filePath(u"backup.json"_s));
