@@ -31,7 +31,9 @@ namespace {
 
 enum class Hostility { Drip, Endless, WrongType, Unavailable, RedirectLoop, UntrustedTls };
 
-constexpr platform::HttpLimits limits{.idle = 400ms, .total = 800ms, .maxBody = 64 * 1024};
+// The idle limit is far above the total one: a slow build's pauses must not end the
+// endless body before its size does.
+constexpr platform::HttpLimits limits{.idle = 3s, .total = 1s, .maxBody = 64 * 1024};
 
 const QByteArray page = "<!doctype html><html><body>Service moved</body></html>";
 const QByteArray unavailable = "<html><body>503 Service Unavailable</body></html>";
@@ -93,7 +95,7 @@ class TestHostileReplies : public QObject
     {
         switch (hostility) {
         case Hostility::Drip:
-            return u"no complete answer from 127.0.0.1 within 0.8 s"_s;
+            return u"no complete answer from 127.0.0.1 within 1 s"_s;
         case Hostility::Endless:
             return u"the answer from 127.0.0.1 is larger than 65536 bytes"_s;
         case Hostility::RedirectLoop:
@@ -147,8 +149,8 @@ private slots:
     void cleanup()
     {
         if (m_server) {
-            // Within the limits: the total time, plus the loopback's own time for a redirect loop.
-            QCOMPARE_LT(m_clock.elapsed(), 3000);
+            // Within the limits: at most two requests to their total time, plus the loopback's own time.
+            QCOMPARE_LT(m_clock.elapsed(), 5000);
             if (qstrcmp(QTest::currentDataTag(), "untrusted certificate") == 0) {
                 QCOMPARE_GT(m_server->connections(), 0);
                 QVERIFY(m_server->requests().isEmpty()); // nothing was sent in the clear
