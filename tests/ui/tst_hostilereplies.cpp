@@ -19,6 +19,7 @@
 #include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QTest>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -74,19 +75,19 @@ class TestHostileReplies : public QObject
 
     QNetworkAccessManager m_network;
     QTemporaryDir m_home;
-    std::unique_ptr<FakeHttpServer> m_server;
+    std::vector<std::unique_ptr<FakeHttpServer>> m_servers;
     QElapsedTimer m_clock;
 
-    // The row's hostile server; the time taken is checked when the case ends.
+    // A hostile server of the row's kind, one for each request: an endless body still
+    // pouring out after its client left must not slow the next request.
     QUrl hostileOrigin()
     {
         QFETCH(Hostility, hostility);
-        m_server = std::make_unique<FakeHttpServer>(
+        m_servers.push_back(std::make_unique<FakeHttpServer>(
             [hostility](const FakeRequest& request) { return hostileReply(hostility, request); },
             hostility == Hostility::UntrustedTls ? FakeHttpServer::Transport::UntrustedTls
-                                                 : FakeHttpServer::Transport::Plain);
-        m_clock.start();
-        return QUrl::fromEncoded(m_server->origin());
+                                                 : FakeHttpServer::Transport::Plain));
+        return m_servers.back()->url();
     }
 
     // How the HTTP client's own failures begin; callers pass them on unchanged. (The TLS
@@ -146,17 +147,19 @@ private slots:
                   "\t\t\"MostRecent\"\t\t\"1\"\n\t}\n}\n");
     }
 
+    void init() { m_clock.start(); }
+
     void cleanup()
     {
-        if (m_server) {
-            // Within the limits: at most two requests to their total time, plus the loopback's own time.
-            QCOMPARE_LT(m_clock.elapsed(), 5000);
+        // Within the limits: at most two requests to their total time, plus the loopback's own time.
+        QCOMPARE_LT(m_clock.elapsed(), 5000);
+        for (const auto& server : m_servers) {
             if (qstrcmp(QTest::currentDataTag(), "untrusted certificate") == 0) {
-                QCOMPARE_GT(m_server->connections(), 0);
-                QVERIFY(m_server->requests().isEmpty()); // nothing was sent in the clear
+                QCOMPARE_GT(server->connections(), 0);
+                QVERIFY(server->requests().isEmpty()); // nothing was sent in the clear
             }
         }
-        m_server.reset();
+        m_servers.clear();
         QTRY_COMPARE(m_network.findChildren<QNetworkReply*>().size(), 0);
     }
 
@@ -199,9 +202,8 @@ private slots:
     void translation()
     {
         QFETCH(Hostility, hostility);
-        const QUrl origin = hostileOrigin();
         for (const bool viaAccount : {true, false}) {
-            const QString error = QCoro::waitFor(translationError(origin, viaAccount));
+            const QString error = QCoro::waitFor(translationError(hostileOrigin(), viaAccount));
             QVERIFY2(!error.isEmpty(), viaAccount ? "account" : "OpenRouter");
             // A POST is not redirected: the 302 is the service's status.
             if (hostility == Hostility::Unavailable)
@@ -239,8 +241,7 @@ private slots:
             QVERIFY(program.open(QIODevice::WriteOnly));
             program.write(installed);
         }
-        const QUrl origin = hostileOrigin();
-        host::Updater updater({.manifestUrl = platform::serviceUrl(origin, u"/update.json"),
+        host::Updater updater({.manifestUrl = platform::serviceUrl(hostileOrigin(), u"/update.json"),
             .publicKey = publicKey,
             .currentVersion = u"1.0.1"_s,
             .installTarget = target,
@@ -255,7 +256,7 @@ private slots:
         else
             QVERIFY2(checked.error.startsWith(transportText(hostility)), qPrintable(checked.error));
 
-        const host::Update update{u"9.0.0"_s, platform::serviceUrl(origin, u"/mirvo-9.0.0"),
+        const host::Update update{u"9.0.0"_s, platform::serviceUrl(hostileOrigin(), u"/mirvo-9.0.0"),
             QString::fromLatin1(QByteArray("not a signature").toBase64())};
         QList<host::DownloadNotice::Kind> notices;
         const QString error = QCoro::waitFor(updater.downloadAndInstall(
