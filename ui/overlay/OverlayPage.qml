@@ -38,6 +38,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: card.wordEn
+                textFormat: Text.PlainText
                 color: card.textPrimary
                 font.family: card.fontFamily
                 font.pixelSize: card.fontSize
@@ -53,6 +54,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: card.transcription
+                textFormat: Text.PlainText
                 color: card.textMuted
                 font.family: "monospace"
                 font.pixelSize: card.transcriptionSize
@@ -66,6 +68,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: card.translation
+                textFormat: Text.PlainText
                 color: card.textSecondary
                 font.family: card.fontFamily
                 font.pixelSize: card.translationSize
