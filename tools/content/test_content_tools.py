@@ -229,6 +229,11 @@ class ReferenceTranscriptions(unittest.TestCase):
         ("ephemeral", False, "/ɪˈfɛmərəl/"),
         ("thank you", False, "/θæŋk juː/"),
         ("credit", False, "/ˈkrɛdɪt/"),
+        # verbs of over-, under-: stress on the verb, not CMUdict's noun stress
+        ("oversee", True, "/oʊ.vərˈsiː/"),
+        ("undertake", False, "/ˌʌndərˈteɪk/"),
+        ("infrastructure", True, "/ˈɪn.frə.strʌk.tʃər/"),
+        ("accountability", True, "/ə.kaʊn.təˈbɪl.ɪt.iː/"),
     ]
 
     @classmethod
@@ -359,6 +364,52 @@ class Validator(unittest.TestCase):
                 else:
                     self.assertEqual(len(hits), 1, hits)
                     self.assertIn(repr(want), hits[0])
+
+    PREFIX_VERBS = [
+        # level, English, Russian, transcription, reported
+        ("c1", "oversee", "контролировать, надзирать", "/ˈoʊ.vər.siː/", True),
+        ("c1", "oversee", "контролировать, надзирать", "/oʊ.vərˈsiː/", False),
+        ("b2", "undertake", "предпринимать", "/ˈʌndərˌteɪk/", True),
+        ("b2", "overlap", "частично совпадать, пересекаться", "/ˈoʊvərˌlæp/",
+         True),                                 # the verb after an adverb
+        ("b2", "outweigh", "перевешивать", "/ˈaʊtˌweɪ/", True),
+        ("b2", "rethink", "переосмыслить", "/ˈriːˌθɪŋk/", True),
+        ("b2", "rethink", "переосмыслить", "/riːˈθɪŋk/", False),
+        ("b2", "outcome", "результат, исход", "/ˈaʊtˌkʌm/", False),   # noun
+        ("b2", "overhaul", "капитальный ремонт; пересматривать",
+         "/ˈoʊvərˌhɔːl/", False),               # the first sense decides
+        ("b2", "overall", "общий; в целом", "/ˈoʊvəˌrɔːl/", False),
+        ("b2", "outline", "описывать; план", "/ˈaʊtˌlaɪn/", False),  # listed
+        ("b2", "rescue", "спасать", "/ˈrɛskjuː/", False),   # re- is no prefix
+        ("b2", "realize", "осознавать", "/ˈriːəˌlaɪz/", False),
+        ("b2", "recognize", "узнавать", "/ˈrɛkəɡˌnaɪz/", False),
+    ]
+
+    def test_prefix_verb_stressed_like_a_noun(self):
+        for level, en, ru, tr, reported in self.PREFIX_VERBS:
+            with self.subTest(en=en, ru=ru, tr=tr):
+                tables = {lv: [list(r) for r in rows]
+                          for lv, rows in self.tables.items()}
+                tables[level][2] = [en, ru, tr]
+                save(self.dir, tables)
+                problems, _ = validate.validate(self.dir)
+                want = ["%s.tsv:4:" % level] if reported else []
+                where = [p[:len("xx.tsv:4:")] for p in problems]
+                self.assertEqual(where, want, problems)
+                if reported:
+                    self.assertIn("stressed on its prefix", problems[0])
+
+    INFINITIVES = [
+        ("подрывать", True), ("отказываться", True), ("беречься", True),
+        ("нести", True), ("класть", True), ("знать", True),
+        ("ответственность", False), ("новости", False), ("часть", False),
+        ("одиннадцать", False), ("мать", False), ("почти", False),
+    ]
+
+    def test_infinitives(self):
+        for word, verb in self.INFINITIVES:
+            with self.subTest(word=word):
+                self.assertEqual(validate.is_infinitive(word), verb)
 
     def test_header_bom_crlf_and_missing_file(self):
         path = os.path.join(self.dir, "b2.tsv")

@@ -10,7 +10,8 @@ all files ignoring case, and well-formed English, Russian and IPA fields
 (Russian: the words in YO_WORDS are spelled with ё).
 In c1.tsv every syllable boundary of a word is marked, by a dot or by the
 stress mark that opens the syllable (/ˈæn.əl.aɪz/, /əˈbjuːs/); elsewhere
-there are no dots.
+there are no dots.  A verb of over-, under-, out- or re- "again" (its
+Russian is a verb) is not stressed on the prefix (oversee /ˌoʊvərˈsiː/).
 Every translation table <code>/<level>.tsv that exists is checked against
 its library: header, entries, English, separators, length, the language's
 script and a few fixed entries (see README.md); a missing table is listed
@@ -171,6 +172,67 @@ def check_tr(tr, en, dotted):
     return problems
 
 
+# A verb made with over-, under- or out- is stressed on the verb (oversee
+# /ˌoʊvərˈsiː/, undertake), its noun on the prefix (an overview, the
+# outcome); so is a verb with re- "again" (rethink /riːˈθɪŋk/).  CMUdict
+# often gives such a verb the noun's stress.  An entry is a verb when its
+# first Russian sense holds an infinitive; re- counts as the prefix only
+# before a stressed /riː/ and a consonant (not realize, rescue, recognize).
+STEM_PREFIXES = ("over", "under", "out")
+# Verbs that keep the stress on the prefix in American English.
+PREFIX_STRESS_VERBS = {"outline", "output", "outsource", "underline", "recap"}
+_INFINITIVE = re.compile(r"(?:ть|ти|чь)(?:ся|сь)?$")
+# Words with an infinitive's ending that are not verbs, besides the nouns in
+# -сть, -ости (часть, радость, новости) and the numerals in -дцать; of the
+# words in -сть only these are verbs.
+NOT_INFINITIVES = set("""мать печать кровать благодать память пять шесть
+    девять десять опять почти кстати эти сеть нить путь суть ртуть треть
+    смерть дети сети гости дочь ночь речь печь совести тяжести""".split())
+STH_INFINITIVES = set("класть красть украсть сесть упасть попасть съесть"
+                      .split())
+
+
+def is_infinitive(word):
+    w = word.lower()
+    if w in NOT_INFINITIVES or not _INFINITIVE.search(w) \
+            or w.endswith(("ости", "дцать")):
+        return False
+    return not w.endswith("сть") or w in STH_INFINITIVES
+
+
+def first_sense_is_verb(ru):
+    """True when the first sense of a Russian translation holds a verb in
+    the infinitive (подрывать; частично совпадать, пересекаться)."""
+    first = re.split(r"[,;] ", ru, maxsplit=1)[0]
+    first = re.sub(r"\([^)]*\)", " ", first)
+    return any(is_infinitive(w) for w in re.findall(r"[а-яёА-ЯЁ]+", first))
+
+
+def check_prefix_verb_stress(en, ru, tr):
+    """A verb of over-, under-, out- or re- "again" stressed on the prefix."""
+    word = en.lower()
+    inner = tr[1:-1] if len(tr) > 2 else ""
+    if not word.isalpha() or word in PREFIX_STRESS_VERBS \
+            or not inner.startswith(PRIMARY):
+        return []
+    prefix = next((p for p in STEM_PREFIXES if word.startswith(p)), None)
+    if prefix is not None:
+        prefixed = len(word) - len(prefix) >= 2
+    else:
+        try:
+            toks = [t for t in tokenize_ipa(inner)
+                    if t not in (DOT, SECONDARY)]
+        except ValueError:
+            return []          # check_tr reports it
+        prefixed = word.startswith("re") and toks[1:3] == ["r", "iː"] \
+            and len(toks) > 3 and toks[3] not in IPA_VOWELS
+    if not prefixed or not first_sense_is_verb(ru):
+        return []
+    return ["the verb %r is stressed on its prefix like a noun (%s); stress "
+            "the verb (oversee /ˌoʊvərˈsiː/) or list it in "
+            "PREFIX_STRESS_VERBS" % (en, tr)]
+
+
 def check_en(en):
     problems = []
     if len(en) > EN_MAX:
@@ -308,6 +370,9 @@ def validate(directory):
                     report(n, p)
             if tr.strip():
                 for p in check_tr(tr, en, dotted=(level == DOTTED_LEVEL)):
+                    report(n, p)
+            if en.strip() and ru.strip() and tr.strip():
+                for p in check_prefix_verb_stress(en, ru, tr):
                     report(n, p)
     return problems, stats
 
