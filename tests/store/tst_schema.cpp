@@ -14,6 +14,22 @@ using mirvo::testing::failureOf;
 using mirvo::testing::StoreFixture;
 using mirvo::testing::wait;
 
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The header's read and write format versions: the journal mode the file was left in.
+QByteArray journalBytes(const QByteArray& file)
+{
+    return file.mid(18, 2);
+}
+
+} // namespace
+
 class TestSchema : public QObject
 {
     Q_OBJECT
@@ -255,49 +271,59 @@ private slots:
             u"7"_s);
     }
 
-    // Our files carry our application id; a database of another program is refused as it is.
+    // Our files carry our application id; a database of another program is refused as it is,
+    // down to its journal mode (header bytes 18 and 19: 1 for a rollback journal, 2 for a
+    // write-ahead log). The files are made with SQLite directly, as another program would.
     void ownershipOfTheFile_data()
     {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("tables of another program") << u"CREATE TABLE notes (id INTEGER, body TEXT)"_s << true;
-        QTest::newRow("another program's id") << u"PRAGMA application_id = 1234"_s << true;
+        QTest::addColumn<qint64>("applicationId");
+        QTest::newRow("tables of another program")
+            << u"CREATE TABLE notes (id INTEGER, body TEXT)"_s << true << qint64(0);
+        QTest::newRow("another program's id") << u"PRAGMA application_id = 1234"_s << true << qint64(0);
+        QTest::newRow("another program's id, tables named like ours")
+            << u"PRAGMA application_id = 1234; CREATE TABLE settings (key TEXT, value TEXT)"_s << true
+            << qint64(0);
         QTest::newRow("our tables, no id (an older build)")
-            << u"CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)"_s << false;
-        QTest::newRow("empty file") << u"SELECT 1"_s << false;
+            << u"CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)"_s << false << qint64(0);
+        QTest::newRow("empty file") << u"SELECT 1"_s << false << APPLICATION_ID;
+        QTest::newRow("no file") << QString() << false << APPLICATION_ID;
     }
 
     void ownershipOfTheFile()
     {
         QFETCH(QString, setup);
         QFETCH(bool, refused);
+        QFETCH(qint64, applicationId);
         QTemporaryDir dir;
         const QString path = dir.filePath(u"mirvo.db"_s);
-        {
-            DatabaseBridge db;
-            db.open(path);
-            wait(db.execute(setup));
+        if (!setup.isEmpty()) {
+            sqlite3* other = nullptr;
+            QCOMPARE(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(other, setup.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(other);
         }
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray before = file.readAll();
-        file.close();
+        const QByteArray before = fileBytes(path);
+        if (refused)
+            QCOMPARE(journalBytes(before), QByteArray("\x01\x01"));
 
         QString error;
-        qint64 applicationId = -1;
+        qint64 storedId = -1;
         {
             StoreFixture store(dir.path(), PageContext::OpenMode::Initialise, nullptr, /*seeded=*/false);
             error = failureOf(store.page->openDatabase());
             if (error.isEmpty())
-                applicationId = store.count(u"PRAGMA application_id"_s);
+                storedId = store.count(u"PRAGMA application_id"_s);
         }
         if (refused) {
             QCOMPARE(error, path + u" belongs to another program and was left as it is"_s);
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            QCOMPARE(file.readAll(), before);
+            QCOMPARE(fileBytes(path), before);
+            QVERIFY(!QFile::exists(path + u"-wal"_s));
         } else {
             QCOMPARE(error, QString());
-            QCOMPARE(applicationId, setup.startsWith(u"SELECT") ? APPLICATION_ID : 0);
+            QCOMPARE(storedId, applicationId);
+            QCOMPARE(journalBytes(fileBytes(path)), QByteArray("\x02\x02"));
         }
     }
 
@@ -313,6 +339,15 @@ private slots:
             QVERIFY(QFile::exists(dir.filePath(u"mirvo.db-wal"_s)));
         }
         QVERIFY(!QFile::exists(dir.filePath(u"mirvo.db-wal"_s)));
+    }
+
+    // A rating or a setting that returned is on the disk, not only in the log.
+    void everyCommitIsSynced()
+    {
+        QTemporaryDir dir;
+        StoreFixture store(dir.path());
+        store.open();
+        QCOMPARE(store.count(u"PRAGMA synchronous"_s), 2); // FULL
     }
 
     // A store that goes away while its write runs: the write lands, nothing touches it.

@@ -167,10 +167,10 @@ public:
             close();
             return std::unexpected(m_openError);
         }
-        // Readers (the host's start-up read) never wait for the writer, and a commit does
-        // not sync the disk every time. A file that cannot switch keeps its journal.
-        run(QStringLiteral("PRAGMA journal_mode = WAL"), {}, nullptr);
-        run(QStringLiteral("PRAGMA synchronous = NORMAL"), {}, nullptr);
+        // Every commit reaches the disk before it is reported done, so a rating or a setting
+        // that returned survives a power cut. (The write-ahead log is switched on once the
+        // file is known to be ours: see initialiseDatabase.)
+        run(QStringLiteral("PRAGMA synchronous = FULL"), {}, nullptr);
         // Large libraries are read in index lookups all over the file: map it rather
         // than copy page by page, and keep more of it at hand (both grow only with use).
         run(QStringLiteral("PRAGMA mmap_size = 268435456"), {}, nullptr);

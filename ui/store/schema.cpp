@@ -25,6 +25,16 @@ QCoro::Task<bool> checkOwnership(DatabaseBridge& db)
     co_return tables.isEmpty();
 }
 
+// Readers (the host's start-up read) never wait for the writer. The switch rewrites the
+// file's header, so it runs only on a file known to be ours. A file that cannot switch
+// (busy just now, or on a file system without shared memory) keeps its journal.
+QCoro::Task<> useWriteAheadLog(DatabaseBridge& db)
+{
+    try {
+        co_await db.execute(u"PRAGMA journal_mode = WAL"_s);
+    } catch (const DatabaseError&) { }
+}
+
 // The stored data version is newer than this build's: keep what a newer build seeded.
 bool isNewerVersion(const QString& stored)
 {
@@ -112,6 +122,11 @@ QCoro::Task<> createAndSeed(DatabaseBridge& db, const QList<BuiltinLibrary>& lib
 QCoro::Task<> initialiseDatabase(DatabaseBridge& db, const QList<BuiltinLibrary>& libraries)
 {
     co_await db.execute(u"PRAGMA foreign_keys = OFF"_s);
+
+    // Nothing touches a file of another program. The journal mode cannot change inside a
+    // transaction, so this check comes first; the one inside sees the file under the lock.
+    co_await checkOwnership(db);
+    co_await useWriteAheadLog(db);
 
     // One write transaction: a killed or concurrent start leaves nothing or all of it.
     co_await db.execute(u"BEGIN IMMEDIATE"_s);

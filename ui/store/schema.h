@@ -14,7 +14,8 @@ inline constexpr qint64 APPLICATION_ID = 0x4D52564F;
 
 // Creates and migrates the schema, fills missing default settings and re-seeds the
 // built-in libraries when the stored data version differs (a newer one is kept), all in
-// one write transaction. A file with tables of another program is refused untouched.
+// one write transaction. A file with tables of another program is refused untouched; a
+// file of ours is switched to the write-ahead log first.
 QCoro::Task<> initialiseDatabase(
     DatabaseBridge& db, const QList<BuiltinLibrary>& libraries = builtinLibraries());
 
