@@ -1,5 +1,6 @@
 #include "app/application.h"
 #include "app/identity.h"
+#include "platform/quitrequests.h"
 
 #include <buildsettings.h>
 #include <QApplication>
@@ -29,6 +30,10 @@ int main(int argc, char* argv[])
     QApplication::setDesktopFileName(QStringLiteral("com.mirvo.learn-english"));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/mirvo.png")));
+    // A logout, shutdown or kill quits as the tray's Quit does.
+    mirvo::platform::QuitRequests quitRequests;
+    QObject::connect(&quitRequests, &mirvo::platform::QuitRequests::quitRequested, &app,
+        [] { QCoreApplication::exit(0); });
 
     mirvo::host::Application mirvo;
     const auto started = mirvo.start({QUrl(QStringLiteral("qrc:/Mirvo/Ui/IndexPage.qml")),

@@ -2,12 +2,14 @@
 click-through, closing and quitting."""
 
 import os
+import signal
 import sqlite3
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
+from contextlib import closing
 
 sys.path.insert(0, os.path.dirname(__file__))
 from desktop import Desktop, wait_for  # noqa: E402
@@ -280,6 +282,38 @@ class InstanceTest(DesktopTest):
         self.assertTrue(wait_for(again.main_window, 5))
 
 
+class QuitSignalTest(DesktopTest):
+    """A logout, a shutdown, a kill or Ctrl+C in a terminal quits as the tray's Quit does."""
+
+    def test_signals_quit_cleanly(self):
+        quit_signals = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)
+        # A signal ignored here (a background job) would stay ignored in mirvo, as it should.
+        for number in quit_signals:
+            if signal.getsignal(number) == signal.SIG_IGN:
+                signal.signal(number, signal.SIG_DFL)
+                self.addCleanup(signal.signal, number, signal.SIG_IGN)
+        for number in quit_signals:
+            with self.subTest(signal=number.name):
+                app = App(self.desktop)
+                try:
+                    self.assertTrue(wait_for(lambda: seed_version(app) == "6", 20), "the store is written")
+                    leftovers = [os.path.join(app.store, name) for name in ("mirvo.lock", "mirvo.sock")]
+                    self.assertTrue(all(os.path.exists(path) for path in leftovers))
+                    wal = os.path.join(app.store, "mirvo.db-wal")
+                    self.assertGreater(os.path.getsize(wal), 0, "the log is in use")
+                    app.proc.send_signal(number)
+                    self.assertEqual(app.proc.wait(15), 0, app.read_log())
+                    for path in leftovers:
+                        self.assertFalse(os.path.exists(path), path)
+                    self.assertFalse(os.path.exists(wal) and os.path.getsize(wal) > 0,
+                                     "the log is folded into the file")
+                    with sqlite3.connect(os.path.join(app.store, "mirvo.db")) as db:
+                        self.assertEqual(db.execute("PRAGMA integrity_check").fetchone(), ("ok",))
+                        self.assertEqual(db.execute("SELECT COUNT(*) FROM words").fetchone(), (4400,))
+                finally:
+                    app.stop()
+
+
 class OverlayCardTest(DesktopTest):
     """The word card in the learner's language, partly over another program's window."""
 
@@ -306,8 +340,11 @@ class OverlayCardTest(DesktopTest):
 
 
 def seed_version(app):
+    # Closed at once: a connection left to the garbage collector keeps mirvo's quit from
+    # folding the log into the file.
+    uri = f"file:{os.path.join(app.store, 'mirvo.db')}?mode=ro"
     try:
-        with sqlite3.connect(f"file:{os.path.join(app.store, 'mirvo.db')}?mode=ro", uri=True) as db:
+        with closing(sqlite3.connect(uri, uri=True)) as db:
             row = db.execute("SELECT value FROM settings WHERE key = 'seed_version'").fetchone()
             return row[0] if row else None
     except sqlite3.Error:
