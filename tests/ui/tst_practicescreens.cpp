@@ -51,7 +51,7 @@ private slots:
         QVERIFY(press(page.root(), u"Flashcards"_s));
         QTRY_VERIFY(shows(page.root(), u"Flashcard Review"_s));
         page.shoot(u"flashcard-intro"_s);
-        QVERIFY(pressSoon(page.root(), u" Start Review"_s));
+        QVERIFY(pressSoon(page.root(), u"Start Review"_s));
         QTRY_VERIFY(shows(page.root(), u"1 / 4"_s));
         QTRY_VERIFY(shows(page.root(), u"Tap to reveal"_s));
         QVERIFY(!accessible(page.root(), QAccessible::Button, u"Know"_s)); // hidden on the front
@@ -90,7 +90,7 @@ private slots:
         QTRY_VERIFY(!accessible(page.root(), QAccessible::Button, u"чашка"_s)
             || !accessible(page.root(), QAccessible::Button, u"чашка"_s)->isEnabled());
         page.shoot(u"quiz-answered"_s);
-        QVERIFY(press(page.root(), u" Exit"_s));
+        QVERIFY(press(page.root(), u"Exit"_s));
         QTRY_VERIFY(shows(page.root(), u"Active library: Kitchen"_s));
 
         // Two words learned long ago make the review open.
@@ -103,7 +103,7 @@ private slots:
         QTRY_VERIFY(shows(page.root(), u"2 LEARNED"_s));
         QVERIFY(press(page.root(), u"Review Learned"_s));
         QTRY_VERIFY(shows(page.root(), u"1 / 2"_s));
-        QVERIFY(shows(page.root(), u" LEARNED WORD"_s));
+        QVERIFY(shows(page.root(), u"LEARNED WORD"_s));
         page.shoot(u"review-card"_s);
         QVERIFY(press(page.root(), u"ложка"_s) || press(page.root(), u"тарелка"_s));
         QTRY_VERIFY(shows(page.root(), u"2 / 2"_s));

@@ -71,7 +71,7 @@ private slots:
         QTRY_COMPARE(stored(page, u"target_language"_s), u"ko"_s);
         QTRY_VERIFY(accessible(page.root(), QAccessible::Button, u"Korean"_s));
 
-        QVERIFY(press(page.root(), u" Reset"_s));
+        QVERIFY(press(page.root(), u"Reset"_s));
         QTRY_COMPARE(stored(page, u"overlay_theme"_s), u"dark"_s);
         QTRY_VERIFY(shows(page.root(), u"Words appear on screen"_s));
         QCOMPARE(stored(page, u"target_language"_s), u"ko"_s);

@@ -29,6 +29,6 @@ Button {
     }
 
     Accessible.role: Accessible.Button
-    Accessible.name: text
+    Accessible.name: text.trim()
     Accessible.onPressAction: control.clicked()
 }
