@@ -117,6 +117,7 @@ Item {
                 words: wordStore
                 onAdded: (english, translation) => creation.recordAdded(english, translation)
             }
+            onLoaded: item.focusEnglish() // the name field is gone: typing goes on in the form
         }
         Rectangle {
             visible: creation.added.length > 0

@@ -11,6 +11,11 @@ Rectangle {
     property alias words: entry.words
     signal added(string english, string translation)
 
+    // Puts the keyboard in the English field.
+    function focusEnglish() {
+        englishField.forceActiveFocus()
+    }
+
     implicitHeight: row.implicitHeight + 32
     color: Theme.bgSecondary
     radius: Theme.radiusMd
@@ -57,6 +62,7 @@ Rectangle {
                 translating: entry.englishPending
             }
             AppTextField {
+                id: englishField
                 Layout.fillWidth: true
                 text: entry.english
                 placeholderText: "Type a word..."
