@@ -24,6 +24,14 @@ QString AppFontList::familyFor(const QString& id) const
     return font ? firstFamily(font->family) : QString();
 }
 
+QString AppFontList::previewFamily(const QString& id) const
+{
+    const QString family = familyFor(id);
+    if (!family.isEmpty())
+        loadFontFamily(family);
+    return family;
+}
+
 QString AppFontList::current() const
 {
     loadFontFamily(m_current);

@@ -31,6 +31,8 @@ public:
     [[nodiscard]] QVariantList entries() const;
     // The first family of the entry with this id, or empty for an unknown id.
     Q_INVOKABLE [[nodiscard]] QString familyFor(const QString& id) const;
+    // The same family, its faces loaded so that a preview draws in it.
+    Q_INVOKABLE [[nodiscard]] QString previewFamily(const QString& id) const;
 
 signals:
     void currentChanged();

@@ -376,7 +376,7 @@ Item {
                                 text: "Aa"
                                 textSize: 16
                                 font.weight: Font.DemiBold
-                                font.family: AppFonts.familyFor(modelData.id)
+                                font.family: AppFonts.previewFamily(modelData.id)
                                 Accessible.ignored: true
                             }
                         }
