@@ -20,11 +20,14 @@ struct NamedKey
     xcb_keysym_t keysym;
 };
 
-constexpr NamedKey NAMED_KEYS[] = {{u"Space", 0x0020}, {u"Enter", 0xff0d}, {u"Escape", 0xff1b},
-    {u"Tab", 0xff09}, {u"Backspace", 0xff08}, {u"Delete", 0xffff}, {u"Insert", 0xff63}, {u"Home", 0xff50},
-    {u"End", 0xff57}, {u"PageUp", 0xff55}, {u"PageDown", 0xff56}, {u"ArrowLeft", 0xff51},
-    {u"ArrowUp", 0xff52}, {u"ArrowRight", 0xff53}, {u"ArrowDown", 0xff54}, {u"Pause", 0xff13},
-    {u"ScrollLock", 0xff14}, {u"PrintScreen", 0xff61}, {u"ContextMenu", 0xff67}};
+constexpr NamedKey NAMED_KEYS[]
+    = {{u"Space", 0x0020}, {u"Enter", 0xff0d}, {u"Escape", 0xff1b}, {u"Tab", 0xff09}, {u"Backspace", 0xff08},
+        {u"Delete", 0xffff}, {u"Insert", 0xff63}, {u"Home", 0xff50}, {u"End", 0xff57}, {u"PageUp", 0xff55},
+        {u"PageDown", 0xff56}, {u"ArrowLeft", 0xff51}, {u"ArrowUp", 0xff52}, {u"ArrowRight", 0xff53},
+        {u"ArrowDown", 0xff54}, {u"Pause", 0xff13}, {u"ScrollLock", 0xff14}, {u"PrintScreen", 0xff61},
+        {u"ContextMenu", 0xff67}, {u"Help", 0xff6a}, {u"MediaPlayPause", 0x1008ff14},
+        {u"MediaStop", 0x1008ff15}, {u"MediaTrackPrevious", 0x1008ff16}, {u"MediaTrackNext", 0x1008ff17},
+        {u"AudioVolumeMute", 0x1008ff12}, {u"AudioVolumeDown", 0x1008ff11}, {u"AudioVolumeUp", 0x1008ff13}};
 
 xcb_keysym_t keysymOf(const QString& key)
 {

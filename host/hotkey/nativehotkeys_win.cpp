@@ -13,12 +13,15 @@ struct NamedKey
     UINT vk;
 };
 
-constexpr NamedKey NAMED_KEYS[]
-    = {{u"Space", VK_SPACE}, {u"Enter", VK_RETURN}, {u"Escape", VK_ESCAPE}, {u"Tab", VK_TAB},
-        {u"Backspace", VK_BACK}, {u"Delete", VK_DELETE}, {u"Insert", VK_INSERT}, {u"Home", VK_HOME},
-        {u"End", VK_END}, {u"PageUp", VK_PRIOR}, {u"PageDown", VK_NEXT}, {u"ArrowLeft", VK_LEFT},
-        {u"ArrowUp", VK_UP}, {u"ArrowRight", VK_RIGHT}, {u"ArrowDown", VK_DOWN}, {u"Pause", VK_PAUSE},
-        {u"ScrollLock", VK_SCROLL}, {u"PrintScreen", VK_SNAPSHOT}, {u"ContextMenu", VK_APPS}};
+constexpr NamedKey NAMED_KEYS[] = {{u"Space", VK_SPACE}, {u"Enter", VK_RETURN}, {u"Escape", VK_ESCAPE},
+    {u"Tab", VK_TAB}, {u"Backspace", VK_BACK}, {u"Delete", VK_DELETE}, {u"Insert", VK_INSERT},
+    {u"Home", VK_HOME}, {u"End", VK_END}, {u"PageUp", VK_PRIOR}, {u"PageDown", VK_NEXT},
+    {u"ArrowLeft", VK_LEFT}, {u"ArrowUp", VK_UP}, {u"ArrowRight", VK_RIGHT}, {u"ArrowDown", VK_DOWN},
+    {u"Pause", VK_PAUSE}, {u"ScrollLock", VK_SCROLL}, {u"PrintScreen", VK_SNAPSHOT},
+    {u"ContextMenu", VK_APPS}, {u"Help", VK_HELP}, {u"MediaPlayPause", VK_MEDIA_PLAY_PAUSE},
+    {u"MediaStop", VK_MEDIA_STOP}, {u"MediaTrackPrevious", VK_MEDIA_PREV_TRACK},
+    {u"MediaTrackNext", VK_MEDIA_NEXT_TRACK}, {u"AudioVolumeMute", VK_VOLUME_MUTE},
+    {u"AudioVolumeDown", VK_VOLUME_DOWN}, {u"AudioVolumeUp", VK_VOLUME_UP}};
 
 UINT virtualKeyOf(const QString& key)
 {

@@ -90,6 +90,24 @@ private slots:
             << int(Qt::Key_K) << int(Qt::MetaModifier | Qt::ControlModifier) << u"k"_s << u"Ctrl+K"_s;
         for (const int modifier : {Qt::Key_Control, Qt::Key_Shift, Qt::Key_Alt, Qt::Key_Meta})
             QTest::addRow("modifier %x alone", modifier) << modifier << ctrl << QString() << QString();
+        // Keys with no printable text: named when the global-hotkey layer can grab them.
+        QTest::newRow("Help") << int(Qt::Key_Help) << 0 << QString() << u"Help"_s;
+        QTest::newRow("play") << int(Qt::Key_MediaPlay) << 0 << QString() << u"MediaPlayPause"_s;
+        QTest::newRow("play/pause") << int(Qt::Key_MediaTogglePlayPause) << ctrl << QString()
+                                    << u"Ctrl+MediaPlayPause"_s;
+        QTest::newRow("stop") << int(Qt::Key_MediaStop) << 0 << QString() << u"MediaStop"_s;
+        QTest::newRow("previous") << int(Qt::Key_MediaPrevious) << 0 << QString() << u"MediaTrackPrevious"_s;
+        QTest::newRow("next") << int(Qt::Key_MediaNext) << 0 << QString() << u"MediaTrackNext"_s;
+        QTest::newRow("mute") << int(Qt::Key_VolumeMute) << 0 << QString() << u"AudioVolumeMute"_s;
+        QTest::newRow("volume down") << int(Qt::Key_VolumeDown) << 0 << QString() << u"AudioVolumeDown"_s;
+        QTest::newRow("volume up") << int(Qt::Key_VolumeUp) << 0 << QString() << u"AudioVolumeUp"_s;
+        QTest::newRow("F24") << int(Qt::Key_F24) << 0 << QString() << u"F24"_s;
+        // And refused when it cannot.
+        QTest::newRow("F25") << int(Qt::Key_F25) << 0 << QString() << QString();
+        QTest::newRow("CapsLock") << int(Qt::Key_CapsLock) << 0 << QString() << QString();
+        QTest::newRow("NumLock") << int(Qt::Key_NumLock) << 0 << QString() << QString();
+        QTest::newRow("launch mail") << int(Qt::Key_LaunchMail) << 0 << QString() << QString();
+        QTest::newRow("unknown") << int(Qt::Key_unknown) << ctrl << QString() << QString();
     }
     void acceleratorTexts()
     {
@@ -143,6 +161,33 @@ private slots:
         QTRY_COMPARE(screen.stored(), u"Ctrl+Shift+S"_s);
         QTRY_COMPARE(screen.registered, QSet<QString>({u"Ctrl+Shift+S"_s}));
         QVERIFY(!hotkey->press(Qt::Key_A, {}, u"a"_s)); // no longer taking keys
+    }
+
+    void aKeyThatCannotBeAHotkeyIsRefusedAndRecordingGoesOn()
+    {
+        Screen screen;
+        auto hotkey = screen.open();
+        hotkey->startRecording(nullptr);
+        QVERIFY(hotkey->press(Qt::Key_LaunchMail, {}, {}));
+        QVERIFY(hotkey->recording());
+        QCOMPARE(hotkey->notice(), u"That key cannot be a hotkey: press another"_s);
+        QCOMPARE(hotkey->shown(), QString());
+        QVERIFY(hotkey->press(Qt::Key_Control, Qt::ControlModifier, {})); // still refused
+        QVERIFY(!hotkey->notice().isEmpty());
+        QVERIFY(hotkey->press(Qt::Key_Help, Qt::ControlModifier, {}));
+        QVERIFY(!hotkey->recording());
+        QCOMPARE(hotkey->notice(), QString());
+        QTRY_COMPARE(screen.stored(), u"Ctrl+Help"_s);
+        QTRY_COMPARE(screen.registered, QSet<QString>({u"Ctrl+Help"_s}));
+
+        hotkey->startRecording(nullptr);
+        QVERIFY(hotkey->press(Qt::Key_CapsLock, {}, {}));
+        QVERIFY(!hotkey->notice().isEmpty());
+        hotkey->startRecording(nullptr); // ignored: already recording
+        QVERIFY(!hotkey->notice().isEmpty());
+        QVERIFY(hotkey->press(Qt::Key_F2, {}, {}));
+        QCOMPARE(hotkey->notice(), QString());
+        QTRY_COMPARE(screen.stored(), u"F2"_s);
     }
 
     void escapeBecomesTheHotkey()

@@ -31,6 +31,13 @@ RowLayout {
             textSize: 11
             color: Theme.textMuted
         }
+        AppText {
+            objectName: "hotkey-notice"
+            visible: text !== ""
+            text: hotkey.notice
+            textSize: 11
+            color: Theme.error
+        }
     }
 
     AppButton {

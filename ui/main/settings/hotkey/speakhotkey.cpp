@@ -21,7 +21,8 @@ struct KeyName
     const char16_t* name;
 };
 
-// Names as the web's KeyboardEvent.key gives them.
+// Names as the web's KeyboardEvent.key gives them; every one is a key the global-hotkey
+// layer can grab (host/hotkey/nativehotkeys_*.cpp name the same keys).
 constexpr KeyName KEY_NAMES[] = {{Qt::Key_Space, u"Space"}, {Qt::Key_Return, u"Enter"},
     {Qt::Key_Enter, u"Enter"}, {Qt::Key_Escape, u"Escape"}, {Qt::Key_Tab, u"Tab"}, {Qt::Key_Backtab, u"Tab"},
     {Qt::Key_Backspace, u"Backspace"}, {Qt::Key_Delete, u"Delete"}, {Qt::Key_Insert, u"Insert"},
@@ -29,10 +30,19 @@ constexpr KeyName KEY_NAMES[] = {{Qt::Key_Space, u"Space"}, {Qt::Key_Return, u"E
     {Qt::Key_PageDown, u"PageDown"}, {Qt::Key_Left, u"ArrowLeft"}, {Qt::Key_Up, u"ArrowUp"},
     {Qt::Key_Right, u"ArrowRight"}, {Qt::Key_Down, u"ArrowDown"}, {Qt::Key_Pause, u"Pause"},
     {Qt::Key_ScrollLock, u"ScrollLock"}, {Qt::Key_Print, u"PrintScreen"}, {Qt::Key_Menu, u"ContextMenu"},
-    {Qt::Key_CapsLock, u"CapsLock"}, {Qt::Key_NumLock, u"NumLock"}};
+    {Qt::Key_Help, u"Help"}, {Qt::Key_MediaPlay, u"MediaPlayPause"},
+    {Qt::Key_MediaTogglePlayPause, u"MediaPlayPause"}, {Qt::Key_MediaStop, u"MediaStop"},
+    {Qt::Key_MediaPrevious, u"MediaTrackPrevious"}, {Qt::Key_MediaNext, u"MediaTrackNext"},
+    {Qt::Key_VolumeMute, u"AudioVolumeMute"}, {Qt::Key_VolumeDown, u"AudioVolumeDown"},
+    {Qt::Key_VolumeUp, u"AudioVolumeUp"}};
 
 constexpr int MODIFIER_KEYS[] = {Qt::Key_Control, Qt::Key_Shift, Qt::Key_Alt, Qt::Key_Meta, Qt::Key_AltGr,
     Qt::Key_Super_L, Qt::Key_Super_R, Qt::Key_Hyper_L, Qt::Key_Hyper_R};
+
+bool isModifier(int key)
+{
+    return std::ranges::find(MODIFIER_KEYS, key) != std::end(MODIFIER_KEYS);
+}
 
 std::optional<QString> keyName(int key, const QString& text)
 {
@@ -40,7 +50,7 @@ std::optional<QString> keyName(int key, const QString& text)
         if (named.key == key)
             return QString::fromUtf16(named.name);
     }
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F35)
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) // the last one both systems can grab
         return u"F"_s + QString::number(key - Qt::Key_F1 + 1);
     // A printable key: the character it types, upper case. With Ctrl held the text is a
     // control character, so the key code (the layout's character) comes first.
@@ -143,7 +153,7 @@ void SpeakHotkey::adopt(const QString& accelerator)
 std::optional<QString> SpeakHotkey::acceleratorFor(
     int key, Qt::KeyboardModifiers modifiers, const QString& text)
 {
-    if (std::ranges::find(MODIFIER_KEYS, key) != std::end(MODIFIER_KEYS))
+    if (isModifier(key))
         return std::nullopt;
     const std::optional<QString> name = keyName(key, text);
     if (!name)
@@ -168,6 +178,7 @@ void SpeakHotkey::startRecording(QQuickItem* item)
     }
     m_recording = true;
     emit recordingChanged();
+    setNotice({});
 }
 
 void SpeakHotkey::stopRecording()
@@ -183,13 +194,26 @@ bool SpeakHotkey::press(int key, Qt::KeyboardModifiers modifiers, const QString&
 {
     if (!m_recording)
         return false;
-    const std::optional<QString> accelerator = acceleratorFor(key, modifiers, text);
-    if (!accelerator)
+    if (isModifier(key))
         return true; // a modifier alone: recording goes on
+    const std::optional<QString> accelerator = acceleratorFor(key, modifiers, text);
+    if (!accelerator) {
+        setNotice(u"That key cannot be a hotkey: press another"_s);
+        return true;
+    }
+    setNotice({});
     adopt(*accelerator);
     write(*accelerator);
     stopRecording();
     return true;
+}
+
+void SpeakHotkey::setNotice(const QString& notice)
+{
+    if (m_notice == notice)
+        return;
+    m_notice = notice;
+    emit noticeChanged();
 }
 
 void SpeakHotkey::clear()
