@@ -133,13 +133,25 @@ Rectangle {
                     id: column
                     width: scroller.width
 
-                    // The band around the tab bar moves the window when dragged.
+                    // The band around the tab bar and the wordmark stand in for a title bar:
+                    // a drag there moves the window, a double click maximises or restores it.
                     Item {
+                        id: titleBand
                         width: parent.width
                         height: tabBar.height + 2 * Theme.spaceLg
+                        containmentMask: WindowBand {
+                            id: windowBand
+                            band: titleBand
+                            bar: tabBar
+                            wordmark: wordmarkText
+                        }
                         DragHandler {
+                            objectName: "window-drag"
                             target: null
-                            onActiveChanged: if (active) root.Window.window.startSystemMove()
+                            onActiveChanged: if (active) windowBand.move()
+                        }
+                        TapHandler {
+                            onDoubleTapped: windowBand.toggleMaximised()
                         }
 
                         Rectangle {
@@ -152,6 +164,7 @@ Rectangle {
                             radius: Theme.radiusLg
 
                             AppText {
+                                id: wordmarkText
                                 anchors.left: parent.left
                                 anchors.leftMargin: Theme.spaceMd
                                 anchors.verticalCenter: parent.verticalCenter
