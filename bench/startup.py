@@ -36,7 +36,6 @@ def one_run(desktop, binary, backend, home):
         env["QT_QUICK_BACKEND"] = backend
     log_path = os.path.join(home, "log")
     with open(log_path, "w") as log:
-        started = time.time()
         proc = subprocess.Popen([binary], env=env, stdout=log, stderr=subprocess.STDOUT)
         ready = wait_for(lambda: re.search(r"ready at (\d+)", open(log_path).read()), 15, 0.01)
         card = wait_for(lambda: re.search(r"first card at (\d+)", open(log_path).read()), 15, 0.01)
@@ -46,7 +45,8 @@ def one_run(desktop, binary, backend, home):
         proc.wait(10)
 
     def since_start(match):
-        return int(match.group(1)) / 1000 - started if match else None
+        # The app logs milliseconds since its process started.
+        return int(match.group(1)) / 1000 if match else None
 
     return since_start(ready), since_start(card), memory
 

@@ -11,6 +11,7 @@
 #include "hotkey/hotkeycommands.h"
 #include "platform/datafolder.h"
 #include "shared/iconprovider.h"
+#include "store/pagebound.h"
 #include "store/pagecontext.h"
 #include "updates/updatecommands.h"
 #include "updates/updater.h"
@@ -30,8 +31,9 @@ namespace mirvo::host {
 using namespace Qt::StringLiterals;
 
 namespace {
-// Nothing keeps an unmanaged window above windows mapped after it: raise it now and then.
-constexpr int overlayRaiseIntervalMs = 2000;
+// Nothing keeps an unmanaged window above windows mapped after it: it is raised when it
+// draws (each change of the card), at most this often, so an idle app wakes for nothing else.
+constexpr qint64 overlayRaiseGapMs = 1000;
 } // namespace
 
 Application::Application(QObject* parent)
@@ -102,6 +104,8 @@ std::expected<Application::Started, QString> Application::start(const PageUrls& 
     connect(&m_tray, &Tray::quitRequested, this, [] { QCoreApplication::exit(0); });
 
     placeOverlayAtStart(databasePath);
+    // On a first start the defaults exist only once the main page has made the store.
+    store::runDetached(placeOverlayWhenReady(databasePath), u"overlay placement"_s);
 
     // Some desktops have no tray at all: never leave the user without a window.
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
@@ -109,12 +113,8 @@ std::expected<Application::Started, QString> Application::start(const PageUrls& 
         showMain();
     }
 
-    m_overlayKeeper.setInterval(overlayRaiseIntervalMs);
-    connect(&m_overlayKeeper, &QTimer::timeout, this, [this] {
-        if (m_windows.overlay && m_windows.overlay->isVisible())
-            m_windows.overlay->raise();
-    });
-    m_overlayKeeper.start();
+    connect(m_overlay.view.get(), &QQuickWindow::frameSwapped, this, &Application::keepOverlayOnTop,
+        Qt::QueuedConnection);
     return Started::Running;
 }
 
@@ -127,6 +127,28 @@ void Application::placeOverlayAtStart(const QString& databasePath)
     overlay->setFlag(Qt::WindowTransparentForInput, true);
     overlay->resize(clampOverlaySize({settings.width, settings.height}));
     placeOnPrimaryMonitor(*overlay, settings.position, QSizeF(settings.width, settings.height));
+}
+
+QCoro::Task<> Application::placeOverlayWhenReady(QString databasePath)
+{
+    const QPointer guard(this);
+    try {
+        co_await m_database.ready();
+    } catch (const store::DatabaseError&) {
+        co_return; // the main page shows why
+    }
+    if (guard)
+        placeOverlayAtStart(databasePath);
+}
+
+void Application::keepOverlayOnTop()
+{
+    QWindow* overlay = m_windows.overlay;
+    if (!overlay || !overlay->isVisible()
+        || (m_overlayRaised.isValid() && m_overlayRaised.elapsed() < overlayRaiseGapMs))
+        return;
+    m_overlayRaised.start();
+    overlay->raise();
 }
 
 void Application::showMain()

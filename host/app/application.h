@@ -9,9 +9,9 @@
 
 #include <expected>
 #include <memory>
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QObject>
-#include <QTimer>
 #include <QUrl>
 
 class QQmlEngine;
@@ -59,8 +59,10 @@ private:
 
     Page createPage(const QString& label, const QUrl& url, bool overlay);
     void placeOverlayAtStart(const QString& databasePath);
+    QCoro::Task<> placeOverlayWhenReady(QString databasePath);
     void showMain();
     void toggleOverlay();
+    void keepOverlayOnTop();
 
     QString m_dataFolder;
     std::unique_ptr<SingleInstance> m_instance;
@@ -72,7 +74,7 @@ private:
     Page m_main;
     Page m_overlay;
     Tray m_tray;
-    QTimer m_overlayKeeper;
+    QElapsedTimer m_overlayRaised;
 };
 
 } // namespace mirvo::host

@@ -1,10 +1,10 @@
 #include "app/application.h"
 #include "app/identity.h"
+#include "platform/processclock.h"
 #include "platform/quitrequests.h"
 
 #include <buildsettings.h>
 #include <QApplication>
-#include <QDateTime>
 #include <QIcon>
 #include <QLoggingCategory>
 #include <QQuickWindow>
@@ -44,6 +44,6 @@ int main(int argc, char* argv[])
     }
     if (*started == mirvo::host::Application::Started::HandedOver)
         return 0;
-    qCInfo(lcStartup).noquote() << "ready at" << QDateTime::currentMSecsSinceEpoch();
+    qCInfo(lcStartup).noquote() << "ready at" << mirvo::platform::millisecondsSinceProcessStart();
     return app.exec();
 }

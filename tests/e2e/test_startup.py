@@ -2,6 +2,7 @@
 click-through, closing and quitting."""
 
 import os
+import re
 import signal
 import sqlite3
 import subprocess
@@ -22,7 +23,7 @@ TITLE = "Mirvo - Learn English Words"
 class App:
     """One run of the binary with its own HOME and store folder."""
 
-    def __init__(self, desktop, settings=None, tray=True, store_bytes=None, home=None):
+    def __init__(self, desktop, settings=None, tray=True, store_bytes=None, home=None, env=None):
         """settings: rows of a settings table to start with; store_bytes: the store file's
         bytes to start with; home: the HOME of an earlier run to start in again."""
         self.desktop = desktop
@@ -40,6 +41,7 @@ class App:
         self.log = open(os.path.join(self.home, "mirvo.log"), "w+")
         self.env = desktop.env(HOME=self.home)
         self.env.pop("XDG_CONFIG_HOME", None)
+        self.env.update(env or {})
         self.proc = subprocess.Popen([BINARY], env=self.env, stdout=self.log, stderr=subprocess.STDOUT)
         self.tray = wait_for(self.find_tray, 15) if tray else None
         if tray and not self.tray:
@@ -144,7 +146,7 @@ class StartupTest(DesktopTest):
         self.assertTrue(wait_for(lambda: d.info(overlay)["mapped"], 5), "and shows it again")
         geometry = d.info(overlay)
         self.assertEqual((geometry["x"], geometry["y"], geometry["width"], geometry["height"]),
-                         (1920 - 240 - 20, 20, 240, 120))
+                         (1920 - 200 - 20, 20, 200, 200), "the stored defaults, as on every later start")
         time.sleep(0.5)
         d.screenshot(os.path.join(SHOTS, "overlay-top-right.png"), (1400, 0, 520, 300))
 
@@ -179,6 +181,24 @@ class StartupTest(DesktopTest):
         # "Quit" (the last item) ends the process with exit code 0.
         app.menu(["Up", "Return"])
         self.assertEqual(app.proc.wait(10), 0)
+
+    def test_first_start_card_once_the_store_is_ready(self):
+        app = App(self.desktop, env={"QT_LOGGING_RULES": "mirvo.startup.info=true;mirvo.overlay.debug=true"})
+        self.addCleanup(app.stop)
+        d = self.desktop
+        overlay = wait_for(app.overlay, 5)
+        self.assertTrue(wait_for(lambda: seed_version(app) == "6", 20), "the main page seeds the store")
+        # Well before the card's first change (10 s): the card waits for the store, not a tick.
+        self.assertTrue(wait_for(lambda: d.info(overlay)["mapped"], 5), "the card shows once the store is ready")
+        geometry = d.info(overlay)
+        self.assertEqual((geometry["x"], geometry["y"], geometry["width"], geometry["height"]),
+                         (1920 - 200 - 20, 20, 200, 200))
+        card = wait_for(lambda: re.search(r"first card at (-?\d+)", app.read_log()), 5)
+        self.assertTrue(card, app.read_log())
+        self.assertTrue(0 < int(card.group(1)) < 120000, "milliseconds since the process started")
+        self.assertNotIn("no such table", app.read_log())
+        time.sleep(0.6)  # the fade-in
+        d.screenshot(os.path.join(SHOTS, "overlay-first-start.png"), (1920 - 260, 0, 260, 260))
 
     def test_stored_overlay_size_and_position(self):
         app = self.start({"overlay_width": "300", "overlay_height": "150",
@@ -329,10 +349,9 @@ class OverlayCardTest(DesktopTest):
                 try:
                     overlay = wait_for(app.overlay, 5)
                     self.assertTrue(wait_for(lambda: d.info(overlay)["mapped"], 10))
-                    # The first start's card finds no words until the store is seeded; the
-                    # next tick after that draws one.
+                    # The card draws its first word as soon as the store is seeded.
                     self.assertTrue(wait_for(lambda: seed_version(app) == "6", 20))
-                    time.sleep(5 + 0.4 + 0.6)
+                    time.sleep(1.5)
                     d.screenshot(os.path.join(SHOTS, f"overlay-{language}-{theme}.png"),
                                  (1920 - 300 - 60, 0, 360, 240))
                 finally:

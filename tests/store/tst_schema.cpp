@@ -479,13 +479,46 @@ private slots:
         QCOMPARE(later.count(u"SELECT COUNT(*) FROM words"_s), 4400);
     }
 
-    void overlayPageOnlyTurnsForeignKeysOn()
+    // The overlay page never makes the schema: it waits until the main page has made it
+    // (or failed to), then only turns foreign keys on.
+    void overlayPageWaitsForTheMainPage()
     {
         QTemporaryDir dir;
-        StoreFixture overlay(dir.path(), PageContext::OpenMode::ReadOnly, nullptr, /*seeded=*/false);
-        overlay.open();
-        QCOMPARE(overlay.count(u"SELECT COUNT(*) FROM sqlite_master"_s), 0);
-        QCOMPARE(overlay.count(u"PRAGMA foreign_keys"_s), 1);
+        DatabaseBridge db;
+        EventBus bus;
+        db.open(dir.filePath(u"mirvo.db"_s));
+        PageContext overlay(u"overlay"_s, PageContext::OpenMode::ReadOnly, {db, bus, {}, dir.path()});
+        auto opened = mirvo::testing::settle(overlay.openDatabase());
+        QTest::qWait(300);
+        QVERIFY(!opened.isReady());
+        QCOMPARE(wait(db.select(u"SELECT COUNT(*) AS n FROM sqlite_master"_s)).first()[u"n"].toInt(), 0);
+
+        PageContext main(u"main"_s, PageContext::OpenMode::Initialise, {db, bus, {}, dir.path()});
+        wait(main.openDatabase());
+        QTRY_VERIFY(opened.isReady());
+        QVERIFY(!QCoro::waitFor(std::move(opened)).error);
+        QCOMPARE(wait(db.select(u"PRAGMA foreign_keys"_s)).first().values().first().toInt(), 1);
+        QCOMPARE(wait(db.select(u"SELECT COUNT(*) AS n FROM words"_s)).first()[u"n"].toInt(), 4400);
+    }
+
+    void overlayPageSharesTheMainPagesFailure()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"mirvo.db"_s);
+        QFile junk(path);
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(4096, 'x'));
+        junk.close();
+        DatabaseBridge db;
+        EventBus bus;
+        db.open(path);
+        PageContext overlay(u"overlay"_s, PageContext::OpenMode::ReadOnly, {db, bus, {}, dir.path()});
+        auto opened = mirvo::testing::settle(overlay.openDatabase());
+        PageContext main(u"main"_s, PageContext::OpenMode::Initialise, {db, bus, {}, dir.path()});
+        const QString failure = failureOf(main.openDatabase());
+        QVERIFY(failure.contains(u"is not a database file"_s));
+        QTRY_VERIFY(opened.isReady());
+        QCOMPARE(QCoro::waitFor(std::move(opened)).error.value_or(QString()), failure);
     }
 
     void seedUsesSlicesOfFifty()

@@ -37,6 +37,10 @@ StoreFixture::StoreFixture(
     if (seeded && !QFile::exists(file))
         copySeededStore(folder);
     db.open(file);
+    // A reading page alone on its bridge: no main page of this process makes the store,
+    // the file is taken as made.
+    if (mode == store::PageContext::OpenMode::ReadOnly)
+        db.reportReady({});
     page = std::make_unique<store::PageContext>(
         QStringLiteral("main"), mode, store::PageContext::Services{db, *bus, {}, folder});
 }

@@ -265,10 +265,12 @@ private slots:
         QCOMPARE(spoken.at(1).at(0).toString(), card.wordEn());
     }
 
-    // Before the main page made the tables: values stay, and the card still asks to show.
-    void unreadableSettingsKeepValues()
+    // A first start: the card waits for the main page to make the store, shows a word as
+    // soon as it is ready, and changes it a full interval after that.
+    void firstStartWaitsForTheStore()
     {
         QTemporaryDir dir;
+        mirvo::testing::copySeededStore(dir.path());
         store::DatabaseBridge db;
         store::EventBus bus;
         db.open(dir.filePath(u"mirvo.db"_s));
@@ -281,10 +283,37 @@ private slots:
                 },
                 dir.path()});
         OverlayCard card(overlay, noWait);
-        QTRY_COMPARE(commands, QStringList{u"show_overlay"_s});
+        QTest::qWait(1500);
         QVERIFY(!card.hasWord());
-        QCOMPARE(card.interval(), 10000);
-        QCOMPARE(card.library(), 1);
+        QCOMPARE(commands, QStringList());
+
+        store::PageContext main(
+            u"main"_s, store::PageContext::OpenMode::Initialise, {db, bus, {}, dir.path()});
+        wait(main.openDatabase());
+        QTRY_VERIFY(card.hasWord() && card.shown());
+        QCOMPARE(commands, QStringList{u"show_overlay"_s});
+        QVERIFY2(
+            card.timer().remainingTime() > 9000, qPrintable(QString::number(card.timer().remainingTime())));
+    }
+
+    // The learner language changes and the new language has nothing to show: the word
+    // stays, its translation in the new language.
+    void languageChangeWithNothingToShowTranslatesTheKeptWord()
+    {
+        Pages pages;
+        OverlayCard card(pages.overlay, noWait);
+        QTRY_VERIFY(card.hasWord() && card.shown());
+        const QString word = card.wordEn();
+        const QString russian = card.translation(); // the row's own text
+        wait(pages.main.db.execute(u"INSERT INTO progress (word_id, language, repetitions)"
+                                   " SELECT id, 'de', 3 FROM words WHERE library_id = 1"_s));
+        pages.set(u"target_language"_s, u"de"_s);
+        pages.announce();
+        QTRY_COMPARE(card.language(), u"de"_s);
+        const QString german = pages.overlay.translations().displayTranslation(word, QString(), u"de"_s);
+        QVERIFY(!german.isEmpty() && german != russian);
+        QTRY_COMPARE(card.translation(), german);
+        QCOMPARE(card.wordEn(), word);
     }
 };
 

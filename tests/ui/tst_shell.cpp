@@ -213,6 +213,22 @@ Rectangle {
         QVERIFY(!findByName(page.root(), u"content-libraries"_s));
     }
 
+    // The window is hidden, as it is in the tray: nothing animates, so nothing wakes the app.
+    void hiddenPageRunsNoAnimation()
+    {
+        QTemporaryDir dir;
+        MainPage page(dir.path());
+        QVERIFY2(page.root(), qPrintable(page.view->errors().value(0).toString()));
+        QTRY_VERIFY(findByName(page.root(), u"content-libraries"_s));
+        QStringList running;
+        for (QObject* object : page.root()->findChildren<QObject*>()) {
+            if (object->inherits("QQuickAbstractAnimation") && object->property("running").toBool())
+                running.append(QString::fromLatin1(object->metaObject()->className()) + u" under "_s
+                    + QString::fromLatin1(object->parent()->metaObject()->className()));
+        }
+        QVERIFY2(running.isEmpty(), qPrintable(running.join(u", "_s)));
+    }
+
     void readyShellFollowsTheSettings()
     {
         QTemporaryDir dir;

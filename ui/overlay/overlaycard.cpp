@@ -1,10 +1,10 @@
 #include "overlay/overlaycard.h"
 
 #include "overlay/overlaylook.h"
+#include "platform/processclock.h"
 #include "shared/appfonts.h"
 #include "shared/fonts.h"
 
-#include <QDateTime>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcOverlay, "mirvo.overlay")
@@ -88,6 +88,9 @@ QCoro::Task<> OverlayCard::runStartSequence()
     co_await fetchWord();
     if (!guard)
         co_return;
+    // On a first start the store became ready well after the page loaded: the next
+    // change is a full interval after this word, as on every later start.
+    restartTimer();
     setShown(true);
     const auto enabled = pairs.constFind(u"overlay_enabled"_s);
     if (enabled == pairs.constEnd() || *enabled == u"true")
@@ -219,10 +222,13 @@ QCoro::Task<> OverlayCard::fetchWord()
         word = co_await randomWord();
     } catch (const store::DatabaseError& error) {
         qCDebug(lcOverlay).noquote() << "no word fetched:" << error.message();
-        co_return;
     }
-    if (guard && word)
+    if (!guard)
+        co_return;
+    if (word)
         setWord(std::move(*word));
+    else if (m_word && m_translationLanguage != m_language)
+        renderTranslation(); // the word stays: show it in the language chosen since
 }
 
 QString OverlayCard::field(QStringView name) const
@@ -233,12 +239,18 @@ QString OverlayCard::field(QStringView name) const
 void OverlayCard::setWord(QVariantMap word)
 {
     if (!m_word && !std::exchange(m_hadWord, true))
-        qCInfo(lcOverlayStartup).noquote() << "first card at" << QDateTime::currentMSecsSinceEpoch();
+        qCInfo(lcOverlayStartup).noquote() << "first card at" << platform::millisecondsSinceProcessStart();
     m_word = std::move(word);
+    renderTranslation();
+    autoSpeakIfDue();
+}
+
+void OverlayCard::renderTranslation()
+{
     m_translation
         = page().translations().displayTranslation(field(u"word_en"), field(u"word_ru"), m_language);
+    m_translationLanguage = m_language;
     emit wordChanged();
-    autoSpeakIfDue();
 }
 
 void OverlayCard::setShown(bool shown)

@@ -113,6 +113,7 @@ private:
     static QCoro::Task<std::optional<QVariantMap>> drawWord(
         store::DatabaseBridge& db, qint64 library, QString language, Random random);
     void setWord(QVariantMap word);
+    void renderTranslation();
     void setShown(bool shown);
     void setAutoSpeak(bool on);
     void autoSpeakIfDue();
@@ -127,6 +128,7 @@ private:
     std::optional<QVariantMap> m_word;
     bool m_hadWord = false; // for the start-up figure
     QString m_translation;
+    QString m_translationLanguage;
     bool m_shown = false;
     bool m_listening = false;
 

@@ -306,7 +306,9 @@ template <typename T, typename Job> QFuture<T> postJob(QObject* worker, Job job)
 DatabaseBridge::DatabaseBridge(QObject* parent)
     : QObject(parent)
     , m_worker(new Worker)
+    , m_ready(std::make_shared<QPromise<std::expected<void, QString>>>())
 {
+    m_ready->start();
     m_thread.setObjectName(QStringLiteral("mirvo-db"));
     m_worker->moveToThread(&m_thread);
     m_thread.start();
@@ -333,6 +335,22 @@ QCoro::Task<> DatabaseBridge::opened() const
     if (!m_opened.isValid())
         throw DatabaseError(QStringLiteral("database is not open"));
     const auto outcome = co_await m_opened;
+    if (!outcome)
+        throw DatabaseError(outcome.error());
+}
+
+void DatabaseBridge::reportReady(const std::expected<void, QString>& outcome)
+{
+    if (m_ready->future().isFinished())
+        return;
+    m_ready->addResult(outcome);
+    m_ready->finish();
+}
+
+QCoro::Task<> DatabaseBridge::ready() const
+{
+    const auto future = m_ready->future();
+    const auto outcome = co_await future;
     if (!outcome)
         throw DatabaseError(outcome.error());
 }

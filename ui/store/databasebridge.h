@@ -3,9 +3,11 @@
 #include "store/row.h"
 
 #include <expected>
+#include <memory>
 #include <QCoro/QCoroTask>
 #include <QFuture>
 #include <QObject>
+#include <QPromise>
 #include <QString>
 #include <QThread>
 #include <QVariantList>
@@ -44,6 +46,12 @@ public:
 
     // Completes when the open has finished; throws its failure.
     QCoro::Task<> opened() const;
+
+    // The page that initialises the store reports here once its schema and defaults exist
+    // (or why they do not); pages that only read wait for it. Only the first report counts.
+    void reportReady(const std::expected<void, QString>& outcome);
+    // Completes once the store is ready; throws the failure of its initialisation.
+    QCoro::Task<> ready() const;
     QCoro::Task<ExecResult> execute(QString sql, QVariantList params = {});
     QCoro::Task<Rows> select(QString sql, QVariantList params = {});
 
@@ -86,6 +94,7 @@ private:
     QString m_path;
     quint64 m_statementCount = 0;
     QFuture<std::expected<void, QString>> m_opened;
+    std::shared_ptr<QPromise<std::expected<void, QString>>> m_ready;
 };
 
 } // namespace mirvo::store

@@ -55,16 +55,21 @@ QCoro::Task<DatabaseBridge*> PageContext::openDatabase()
 QCoro::Task<> PageContext::open(std::shared_ptr<QPromise<std::expected<void, QString>>> promise)
 {
     std::expected<void, QString> outcome;
+    DatabaseBridge& db = m_services.database;
     try {
-        DatabaseBridge& db = m_services.database;
-        co_await db.opened();
-        if (m_mode == OpenMode::Initialise)
+        if (m_mode == OpenMode::Initialise) {
+            co_await db.opened();
             co_await initialiseDatabase(db);
-        else
+        } else {
+            // Reading before the main page has made the schema finds no tables.
+            co_await db.ready();
             co_await db.execute(u"PRAGMA foreign_keys = ON"_s);
+        }
     } catch (const DatabaseError& error) {
         outcome = std::unexpected(error.message());
     }
+    if (m_mode == OpenMode::Initialise)
+        db.reportReady(outcome);
     promise->addResult(outcome);
     promise->finish();
 }

@@ -31,8 +31,9 @@ class PageContext : public QObject
     Q_PROPERTY(QString label READ label CONSTANT)
 
 public:
-    // The main page creates and seeds the schema when it opens the store; the overlay
-    // page only reads and just turns foreign keys on.
+    // The main page creates and seeds the schema when it opens the store and reports it
+    // ready; the overlay page only reads: it waits for that report, then turns foreign
+    // keys on.
     enum class OpenMode { Initialise, ReadOnly };
 
     struct Services
