@@ -30,6 +30,8 @@ Item {
             to: 360
             duration: 700
             loops: Animation.Infinite
+            // Only while it can be seen: a hidden one would still wake the app every frame.
+            running: spinner.visible && spinner.Window.visibility !== Window.Hidden
         }
     }
 }
