@@ -1,16 +1,20 @@
 // Prints how long the practice queries take on the largest built-in library and on a
-// 100,000-word custom library with progress rows in ten languages. Figures only.
+// 100,000-word custom library with progress rows in ten languages, and what syncing every
+// commit costs a rating and a setting write. Figures only.
 
 #include "benchrun.h"
 #include "learning/practicestore.h"
 #include "store/databasebridge.h"
 #include "store/pagecontext.h"
+#include "store/settingsstore.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
+#include <QDir>
 #include <QElapsedTimer>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace mirvo::learning;
@@ -35,6 +39,41 @@ void measure(PracticeStore& store)
         medianMilliseconds(RUNS, [&] { return store.fetchNewCardsAsync(20); }));
     print("fetchLearnedCardsAsync() (median)",
         medianMilliseconds(RUNS, [&] { return store.fetchLearnedCardsAsync(); }));
+}
+
+// Prints the median and the slowest of `runs` writes (the first warms the caches).
+template <typename Make> void printWrites(const QString& what, int runs, Make make)
+{
+    run(make());
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i)
+        times.push_back(millisecondsOnce(make));
+    std::ranges::sort(times);
+    std::printf("  %-40s median %6.2f ms, slowest %6.2f ms\n", qPrintable(what), times[times.size() / 2],
+        times.back());
+    std::fflush(stdout);
+}
+
+// One rating (two statements, each its own commit) and one setting write on a file on
+// the disk, with every commit synced (FULL, what Mirvo uses) and with only checkpoints
+// synced (NORMAL).
+void measureDurability()
+{
+    constexpr int WRITES = 41;
+    std::printf("one user write on a file in %s, %d runs\n", qPrintable(QDir::tempPath()), WRITES);
+    for (const QString& mode : {u"NORMAL"_s, u"FULL"_s}) {
+        mirvo::bench::BenchStore fixture;
+        run(fixture.page.openDatabase());
+        run(fixture.db.execute(u"PRAGMA synchronous = "_s + mode));
+        PracticeStore practice(fixture.page, 1, u"ru"_s);
+        run(practice.getStatsAsync()); // makes the progress rows
+        SettingsStore settings(fixture.page);
+        int round = 0;
+        printWrites(u"rateCard, synchronous = "_s + mode, WRITES,
+            [&] { return practice.rateCardAsync(1 + round++ % 50, 4, ReviewState()); });
+        printWrites(u"setSetting, synchronous = "_s + mode, WRITES,
+            [&] { return settings.setSettingAsync(u"overlay_interval"_s, QString::number(5000 + round++)); });
+    }
 }
 
 } // namespace
@@ -92,5 +131,7 @@ int main(int argc, char* argv[])
     PracticeStore fresh(page, customId, u"vi"_s);
     print("getStats, new language (makes 100,000 rows)",
         millisecondsOnce([&] { return fresh.getStatsAsync(); }));
+
+    measureDurability();
     return 0;
 }
