@@ -68,13 +68,15 @@ Showings showings(QQuickItem* root, const QString& part)
 }
 
 // What a screen reader reads that is not what it should: a name with spacing around it,
-// or a plain text or a button named other than by what it shows.
-QStringList misnamed(QAccessibleInterface* face)
+// or a plain text or a button named other than by what it shows. Every name read goes to
+// `read`.
+QStringList misnamed(QAccessibleInterface* face, QStringList& read)
 {
     QStringList wrong;
     if (!face || face->state().invisible)
         return wrong;
     const QString name = face->text(QAccessible::Name);
+    read.append(name);
     if (name != name.trimmed())
         wrong.append(u"spacing: '"_s + name + u'\'');
     if (QObject* object = face->object()) {
@@ -86,7 +88,7 @@ QStringList misnamed(QAccessibleInterface* face)
             wrong.append(u"named '"_s + name + u"' for '"_s + text + u'\'');
     }
     for (int i = 0; i < face->childCount(); ++i)
-        wrong += misnamed(face->child(i));
+        wrong += misnamed(face->child(i), read);
     return wrong;
 }
 
@@ -269,9 +271,12 @@ private slots:
         QTemporaryDir dir;
         MainPage page(dir.path(), u"m"_s);
         QVERIFY2(page.root(), qPrintable(page.error()));
+        QStringList read;
         const auto check = [&](const QString& screen, QQuickItem*) {
-            const QStringList wrong = misnamed(QAccessible::queryAccessibleInterface(page.view.get()));
+            read.clear();
+            const QStringList wrong = misnamed(QAccessible::queryAccessibleInterface(page.view.get()), read);
             QVERIFY2(wrong.isEmpty(), qPrintable(screen + u": "_s + wrong.join(u", "_s)));
+            QVERIFY2(read.contains(u"My Progress"_s), qPrintable(screen)); // the walk reaches the page
         };
         visitScreens(page, u"m"_s, check);
         if (QTest::currentTestFailed())
@@ -279,6 +284,7 @@ private slots:
         QVERIFY(press(page.root(), u"Settings"_s));
         QTRY_VERIFY(shows(page.root(), u"Interface typeface"_s));
         check(u"settings"_s, nullptr);
+        QVERIFY(read.contains(u"Reset"_s) && read.contains(u"Test pronunciation"_s));
         QVERIFY(press(page.root(), u"Libraries"_s));
         QTRY_VERIFY(accessible(page.root(), QAccessible::Button, u"Back to Libraries"_s));
         QVERIFY(press(page.root(), u"Back to Libraries"_s));
