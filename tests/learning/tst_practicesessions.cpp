@@ -333,20 +333,138 @@ private slots:
         QCOMPARE(quiz.completeLine(), u"All words in this library are already learned!"_s);
     }
 
-    void quizFailedRatingLeavesTheQuestionAnswered()
+    // An answer whose grade the store refuses is taken back with its counts: the question
+    // stays open, the message shows, and once the cause is gone the answer is stored.
+    void quizFailedRatingReopensTheQuestion()
     {
         Library library({{u"cat"_s, u"кот"_s}, {u"dog"_s, u"пёс"_s}});
         HeldWaits waits;
         QuizSession quiz;
         bind(quiz, library, waits.sleep());
         wait(quiz.beginAsync());
-        wait(library.fixture.db.execute(u"CREATE TRIGGER no_rating BEFORE UPDATE ON progress"
-                                        " BEGIN SELECT RAISE(ABORT, 'read-only for the test'); END"_s));
+        failRatings(library);
         const QString word = quiz.word();
-        QVERIFY(!mirvo::testing::failureOf(quiz.answerAsync(translationOf(word))).isEmpty());
-        QVERIFY(quiz.answered());
+        quiz.answer(translationOf(word));
+        QTRY_COMPARE(quiz.error(), fullDisk);
+        QVERIFY(!quiz.answered());
         QCOMPARE(quiz.word(), word);
+        QCOMPARE(quiz.phase(), u"question"_s);
+        QCOMPARE(quiz.correctCount(), 0);
+        QCOMPARE(quiz.streak(), 0);
+        QCOMPARE(quiz.hint(), u"0 / 2 correct"_s);
+        QCOMPARE(stateOf(quiz, translationOf(word)), u"open"_s);
         QCOMPARE(waits.asked.size(), 0); // no next question scheduled
+        QCOMPARE(library.reviewedToday(), 0);
+
+        allowRatings(library);
+        quiz.answer(translationOf(word));
+        QTRY_COMPARE(waits.asked.size(), 1);
+        QVERIFY(quiz.error().isEmpty());
+        QCOMPARE(quiz.correctCount(), 1);
+        QCOMPARE(quiz.hint(), u"1 / 2 correct — one more to learn!"_s);
+        QCOMPARE(library.progressOf(word).value(u"repetitions"_s).toInt(), 1);
+        QCOMPARE(library.reviewedToday(), 1);
+    }
+
+    void reviewFailedRatingReopensTheCard()
+    {
+        Library library({{u"cat"_s, u"кот"_s}, {u"dog"_s, u"пёс"_s}});
+        wait(library.practice.ensureProgressRowsAsync());
+        wait(library.fixture.db.execute(u"UPDATE progress SET repetitions = 3, interval = 36500,"
+                                        " last_review = datetime('now', '-2 days')"_s));
+        HeldWaits waits;
+        ReviewSession review;
+        bind(review, library, waits.sleep());
+        wait(review.beginAsync());
+        failRatings(library);
+        const QString word = review.word();
+        review.answer(u"none"_s);
+        QTRY_COMPARE(review.error(), fullDisk);
+        QVERIFY(!review.answered());
+        QCOMPARE(review.forgotten(), 0);
+        QCOMPARE(review.phase(), u"card"_s);
+        QCOMPARE(review.progressText(), u"1 / 2"_s);
+        QCOMPARE(library.reviewedToday(), 0);
+
+        allowRatings(library);
+        review.answer(translationOf(word));
+        QTRY_COMPARE(waits.asked.size(), 1);
+        QVERIFY(review.error().isEmpty());
+        QCOMPARE(review.correctCount(), 1);
+        QCOMPARE(library.reviewedToday(), 1);
+    }
+
+    // "Know" that the store refuses keeps the card, its back up, to be rated again.
+    void flashcardFailedRatingKeepsTheCard()
+    {
+        Library library(numbered(3));
+        FlashcardSession cards;
+        bind(cards, library);
+        wait(cards.startReviewAsync());
+        const QVariantMap card = cards.card();
+        failRatings(library);
+        cards.turn();
+        cards.rate(5);
+        QTRY_COMPARE(cards.error(), fullDisk);
+        QVERIFY(!cards.rating());
+        QVERIFY(cards.revealed()); // the rating buttons show again
+        QCOMPARE(cards.card(), card);
+        QCOMPARE(cards.counter(), u"1 / 3"_s);
+        QCOMPARE(cards.ratedCount(), 0);
+        QCOMPARE(library.reviewedToday(), 0);
+
+        allowRatings(library);
+        cards.rate(5);
+        QTRY_COMPARE(cards.counter(), u"2 / 3"_s);
+        QVERIFY(cards.error().isEmpty());
+        QCOMPARE(cards.ratedCount(), 1);
+        QCOMPARE(library.progressOf(card.value(u"word_en"_s).toString()).value(u"repetitions"_s).toInt(), 3);
+    }
+
+    // A load of cards that fails turns the mode to its error view with the store's message;
+    // retry loads again once the cause is gone.
+    void failedLoadShowsAndRetries_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("loaded"); // the phase after a good retry
+        QTest::newRow("flashcard counts") << u"flashcard intro"_s << u"intro"_s;
+        QTest::newRow("flashcard batch") << u"flashcard review"_s << u"review"_s;
+        QTest::newRow("quiz") << u"quiz"_s << u"question"_s;
+        QTest::newRow("review") << u"review"_s << u"finished"_s;
+    }
+    void failedLoadShowsAndRetries()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, loaded);
+        Library library(numbered(3));
+        std::unique_ptr<PracticeSession> session;
+        std::function<void()> load;
+        if (mode.startsWith(u"flashcard")) {
+            auto* cards = new FlashcardSession;
+            session.reset(cards);
+            bind(*cards, library);
+            load = mode.endsWith(u"intro") ? std::function<void()>([cards] { cards->begin(); })
+                                           : std::function<void()>([cards] { cards->startReview(); });
+        } else {
+            auto* choice = mode == u"quiz" ? static_cast<ChoiceSession*>(new QuizSession)
+                                           : static_cast<ChoiceSession*>(new ReviewSession);
+            session.reset(choice);
+            bind(*choice, library);
+            load = [choice] { choice->begin(); };
+        }
+
+        wait(library.fixture.db.execute(u"ALTER TABLE words RENAME TO words_away"_s));
+        load();
+        QTRY_COMPARE(session->phase(), u"error"_s);
+        QVERIFY2(session->error().contains(u"no such table: words"_s), qPrintable(session->error()));
+        QVERIFY(!session->loading());
+
+        wait(library.fixture.db.execute(u"ALTER TABLE words_away RENAME TO words"_s));
+        session->retry();
+        QVERIFY(session->loading());
+        QTRY_VERIFY(!session->loading());
+        QCOMPARE(session->phase(), loaded);
+        QVERIFY(session->error().isEmpty());
     }
 
     void closingTheViewCancelsThePendingStep()
@@ -480,6 +598,20 @@ private slots:
     }
 
 private:
+    // The store's message for a refused rating.
+    static inline const QString fullDisk = u"disk full (code 19)"_s;
+
+    // The store refuses every rating, as a full disk would.
+    static void failRatings(Library& library)
+    {
+        wait(library.fixture.db.execute(u"CREATE TRIGGER full_disk BEFORE UPDATE ON progress"
+                                        " BEGIN SELECT RAISE(FAIL, 'disk full'); END"_s));
+    }
+    static void allowRatings(Library& library)
+    {
+        wait(library.fixture.db.execute(u"DROP TRIGGER full_disk"_s));
+    }
+
     static QString translationOf(const QString& word)
     {
         static const QHash<QString, QString> known{{u"cat"_s, u"кот"_s}, {u"dog"_s, u"пёс"_s},

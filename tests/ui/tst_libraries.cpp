@@ -145,6 +145,54 @@ private slots:
         QCOMPARE(store.fixture.count(u"SELECT words_reviewed FROM daily_activity"_s), 9);
     }
 
+    // The table's window of rows stays at its position through a delete, an addition, a
+    // reset and a move, and always holds the words at that position.
+    void wordWindowFollowsTheWords()
+    {
+        Store store(300);
+        LibraryWords words(*store.fixture.page, 7, u"ru"_s);
+        wait(words.reloadAsync());
+        WordWindow window;
+        window.setSource(&words);
+        window.setSize(10);
+        window.setFirst(200);
+        const auto shown = [&window] {
+            QStringList texts;
+            for (int row = 0; row < window.rowCount(); ++row) {
+                const QModelIndex index = window.index(row);
+                if (window.data(index, WordWindow::PositionRole).toInt() != window.first() + row)
+                    texts.append(u"(misplaced)"_s);
+                texts.append(window.data(index, LibraryWords::EnglishRole).toString());
+            }
+            return texts;
+        };
+        const auto expected = [](const QList<int>& numbers) {
+            QStringList texts;
+            for (int n : numbers)
+                texts.append(u"w%1"_s.arg(n));
+            return texts;
+        };
+        QCOMPARE(window.total(), 300);
+        QCOMPARE(shown(), expected({201, 202, 203, 204, 205, 206, 207, 208, 209, 210}));
+
+        QSignalSpy resets(&window, &QAbstractItemModel::modelReset);
+        wait(words.deleteWordAsync(words.words().at(203).id)); // w204
+        QCOMPARE(shown(), expected({201, 202, 203, 205, 206, 207, 208, 209, 210, 211}));
+        QCOMPARE(window.total(), 299);
+        wait(words.deleteWordAsync(words.words().at(0).id)); // above the window
+        QCOMPARE(shown(), expected({202, 203, 205, 206, 207, 208, 209, 210, 211, 212}));
+        store.exec(u"INSERT INTO words (library_id, word_en, word_ru) VALUES (7, 'added', 'x')"_s);
+        wait(words.resetProgressAsync());
+        QCOMPARE(window.total(), 299);
+        QCOMPARE(resets.count(), 0); // the rows stay where they are: changed, never rebuilt
+
+        window.setFirst(295); // the end: fewer rows than the window holds
+        QCOMPARE(shown().size(), 4);
+        QCOMPARE(shown().last(), u"added"_s);
+        window.setFirst(400);
+        QCOMPARE(window.rowCount(), 0);
+    }
+
     void deletingALibrary()
     {
         Store store(2);

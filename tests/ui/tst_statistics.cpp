@@ -424,9 +424,11 @@ private slots:
         QCOMPARE(stats.totals().finishedLibraries, 0);
         QVERIFY(!unlockedTitles(stats.achievements()).contains(u"Library Master"_s));
 
+        // A failed load ends with the store's message; the figures stay as they were.
         wait(db.execute(u"DROP TABLE daily_activity"_s));
         QVERIFY(!testing::failureOf(stats.refreshAsync()).isEmpty());
-        QVERIFY(stats.loading());
+        QVERIFY(!stats.loading());
+        QVERIFY2(stats.error().contains(u"no such table: daily_activity"_s), qPrintable(stats.error()));
         QCOMPARE(published.count(), 2);
     }
 
@@ -452,6 +454,7 @@ private slots:
     // The screen itself on the seeded store; a screenshot goes to MIRVO_SHOTS when set.
     void screen()
     {
+        QLocale::setDefault(QLocale::c()); // counts grouped as "1,114"
         QTemporaryDir dir;
         testing::StoreFixture store(dir.path());
         seed(store.open(), QDateTime::currentDateTime());
@@ -477,10 +480,10 @@ private slots:
 
         QTRY_VERIFY(testing::shows(root, u"My Progress"_s));
         QVERIFY(!testing::accessible(root, QAccessible::Animation, u"Loading"_s));
-        for (const QString& text : {u"EXPLORER"_s, u"2258 XP"_s, u"192 XP to next level"_s, u"LEARNED"_s,
-                 u"STREAK"_s, u"REVIEWS"_s, u"1114"_s, u"LIBRARY MASTERY"_s, u"Kitchen"_s, u"2/2"_s, u"0/0"_s,
-                 u"ACTIVITY"_s, u"2 day streak"_s, u"Mon"_s, u"Wed"_s, u"Fri"_s, u"Less"_s, u"More"_s,
-                 u"ACHIEVEMENTS"_s, u"4 / 20"_s, u"Night Owl"_s, u"Learn after 10PM"_s})
+        for (const QString& text : {u"EXPLORER"_s, u"2,258 XP"_s, u"192 XP to next level"_s, u"LEARNED"_s,
+                 u"STREAK"_s, u"REVIEWS"_s, u"1,114"_s, u"LIBRARY MASTERY"_s, u"Kitchen"_s, u"2/2"_s,
+                 u"0/0"_s, u"ACTIVITY"_s, u"2 day streak"_s, u"Mon"_s, u"Wed"_s, u"Fri"_s, u"Less"_s,
+                 u"More"_s, u"ACHIEVEMENTS"_s, u"4 / 20"_s, u"Night Owl"_s, u"Learn after 10PM"_s})
             QVERIFY2(testing::shows(root, text), qPrintable(text));
         QVERIFY(testing::accessible(root, QAccessible::Cell, dayKeyBefore(QDateTime::currentDateTime(), 0)));
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Mirvo.Shared
+import Mirvo.Store
 
 // The three counts of a library in one row: total, learned and due.
 RowLayout {
@@ -9,18 +10,18 @@ RowLayout {
 
     StatTile {
         Layout.fillWidth: true
-        value: stats ? stats.total : "…"
+        value: stats ? NumberFormat.count(stats.total) : "…"
         label: "Total"
     }
     StatTile {
         Layout.fillWidth: true
-        value: stats ? stats.learned : "…"
+        value: stats ? NumberFormat.count(stats.learned) : "…"
         label: "Learned"
         valueColor: Theme.accentSuccess
     }
     StatTile {
         Layout.fillWidth: true
-        value: stats ? stats.due : "…"
+        value: stats ? NumberFormat.count(stats.due) : "…"
         label: "Due now"
         valueColor: Theme.accentWarning
     }

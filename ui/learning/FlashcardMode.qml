@@ -77,6 +77,16 @@ Item {
             text: "Loading cards..."
             color: Theme.textSecondary
         }
+        ErrorPanel {
+            visible: session.phase === "error"
+            Layout.fillWidth: true
+            Layout.topMargin: 60
+            title: "The cards could not be loaded"
+            message: session.error
+            backText: "Back to Practice"
+            onRetry: session.retry()
+            onBack: mode.back()
+        }
 
         // Review.
         ColumnLayout {
@@ -103,6 +113,14 @@ Item {
             Flashcard {
                 Layout.fillWidth: true
                 session: session
+            }
+            // A rating that was not stored: the card stays to be rated again.
+            ErrorPanel {
+                visible: session.error !== ""
+                Layout.fillWidth: true
+                title: "The rating was not saved"
+                message: session.error
+                retryText: ""
             }
         }
 

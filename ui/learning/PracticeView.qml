@@ -63,18 +63,18 @@ Item {
 
                 StatTile {
                     Layout.fillWidth: true
-                    value: overview.stats ? overview.stats.total : ""
+                    value: overview.stats ? NumberFormat.count(overview.stats.total) : ""
                     label: "Total"
                 }
                 StatTile {
                     Layout.fillWidth: true
-                    value: overview.stats ? overview.stats.learned : ""
+                    value: overview.stats ? NumberFormat.count(overview.stats.learned) : ""
                     label: "Learned"
                     valueColor: Theme.accentSuccess
                 }
                 StatTile {
                     Layout.fillWidth: true
-                    value: overview.stats ? overview.stats.due : ""
+                    value: overview.stats ? NumberFormat.count(overview.stats.due) : ""
                     label: "Due now"
                     valueColor: Theme.accentWarning
                 }

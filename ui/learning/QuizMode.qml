@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Mirvo.Shared
+import Mirvo.Store
 import Mirvo.Learning
 
 // Quick quiz: an English word and up to five translations to choose from.
@@ -27,6 +28,17 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(parent.width, 480)
         spacing: 0
+
+        ErrorPanel {
+            visible: session.phase === "error"
+            Layout.fillWidth: true
+            Layout.topMargin: 60
+            title: "The words could not be loaded"
+            message: session.error
+            backText: "Back to Practice"
+            onRetry: session.retry()
+            onBack: mode.back()
+        }
 
         // The question.
         ColumnLayout {
@@ -105,6 +117,16 @@ Item {
                 }
             }
 
+            // An answer that was not stored: the question stays open.
+            ErrorPanel {
+                visible: session.error !== ""
+                Layout.fillWidth: true
+                Layout.topMargin: 16
+                title: "The answer was not saved"
+                message: session.error
+                retryText: ""
+            }
+
             AppText {
                 Layout.topMargin: 16
                 Layout.alignment: Qt.AlignHCenter
@@ -148,10 +170,10 @@ Item {
                 Layout.topMargin: Theme.spaceSm
                 columns: 4
                 columnSpacing: Theme.spaceSm
-                StatTile { Layout.fillWidth: true; value: session.correct; label: "Correct"; valueColor: Theme.accentSuccess }
-                StatTile { Layout.fillWidth: true; value: session.wrong; label: "Wrong"; valueColor: Theme.accentDanger }
-                StatTile { Layout.fillWidth: true; value: session.learned; label: "Learned"; valueColor: Theme.accent }
-                StatTile { Layout.fillWidth: true; value: session.bestStreak; label: "Best Streak"; valueColor: Theme.accentWarning }
+                StatTile { Layout.fillWidth: true; value: NumberFormat.count(session.correct); label: "Correct"; valueColor: Theme.accentSuccess }
+                StatTile { Layout.fillWidth: true; value: NumberFormat.count(session.wrong); label: "Wrong"; valueColor: Theme.accentDanger }
+                StatTile { Layout.fillWidth: true; value: NumberFormat.count(session.learned); label: "Learned"; valueColor: Theme.accent }
+                StatTile { Layout.fillWidth: true; value: NumberFormat.count(session.bestStreak); label: "Best Streak"; valueColor: Theme.accentWarning }
             }
             RowLayout {
                 Layout.alignment: Qt.AlignHCenter

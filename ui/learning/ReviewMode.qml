@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Mirvo.Shared
+import Mirvo.Store
 import Mirvo.Learning
 
 // Review of learned words: each asked once with up to four translations; a wrong answer
@@ -29,6 +30,16 @@ Item {
             Layout.topMargin: 60
             text: "Loading words..."
             color: Theme.textSecondary
+        }
+        ErrorPanel {
+            visible: session.phase === "error"
+            Layout.fillWidth: true
+            Layout.topMargin: 60
+            title: "The words could not be loaded"
+            message: session.error
+            backText: "Back to Practice"
+            onRetry: session.retry()
+            onBack: mode.back()
         }
 
         // The card.
@@ -154,6 +165,15 @@ Item {
                     }
                 }
             }
+            // An answer that was not stored: the card stays open.
+            ErrorPanel {
+                visible: session.error !== ""
+                Layout.fillWidth: true
+                Layout.topMargin: Theme.spaceLg
+                title: "The answer was not saved"
+                message: session.error
+                retryText: ""
+            }
         }
 
         // Finished.
@@ -194,9 +214,9 @@ Item {
                 Layout.fillWidth: true
                 Layout.topMargin: Theme.spaceSm
                 spacing: Theme.spaceSm
-                StatTile { Layout.fillWidth: true; value: session.correct; label: "Correct"; valueColor: Theme.accentSuccess }
-                StatTile { Layout.fillWidth: true; value: session.forgotten; label: "Forgotten"; valueColor: Theme.accentDanger }
-                StatTile { Layout.fillWidth: true; value: session.bestStreak; label: "Best Streak"; valueColor: Theme.accentWarning }
+                StatTile { Layout.fillWidth: true; value: NumberFormat.count(session.correct); label: "Correct"; valueColor: Theme.accentSuccess }
+                StatTile { Layout.fillWidth: true; value: NumberFormat.count(session.forgotten); label: "Forgotten"; valueColor: Theme.accentDanger }
+                StatTile { Layout.fillWidth: true; value: NumberFormat.count(session.bestStreak); label: "Best Streak"; valueColor: Theme.accentWarning }
             }
             ActionButton {
                 Layout.alignment: Qt.AlignHCenter

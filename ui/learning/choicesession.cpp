@@ -33,7 +33,7 @@ QVariantList ChoiceSession::choices() const
 
 void ChoiceSession::begin()
 {
-    run(beginAsync(), "starting a multiple-choice run");
+    load([this] { return beginAsync(); }, "starting a multiple-choice run");
 }
 
 void ChoiceSession::answer(const QString& text)
@@ -83,6 +83,20 @@ bool ChoiceSession::choose(const QString& text)
     emit questionChanged();
     emit countersChanged();
     return right;
+}
+
+} // namespace mirvo::learning
+
+namespace mirvo::learning {
+
+void ChoiceSession::reopen(const Tally& before)
+{
+    m_chosen.reset();
+    m_correct = before.correct;
+    m_streak = before.streak;
+    m_bestStreak = before.bestStreak;
+    emit questionChanged();
+    emit countersChanged();
 }
 
 } // namespace mirvo::learning

@@ -60,6 +60,15 @@ protected:
     void clearQuestion();
     // Records the choice; whether it is correct. Counts correct answers and the streak.
     bool choose(const QString& text);
+    struct Tally
+    {
+        int correct = 0;
+        int streak = 0;
+        int bestStreak = 0;
+    };
+    [[nodiscard]] Tally tally() const { return {m_correct, m_streak, m_bestStreak}; }
+    // Takes a choice back: the question is open again with the counters as they were.
+    void reopen(const Tally& before);
     // The run's first cards, fetched side by side with the answer pool, which it keeps;
     // none when the session went meanwhile.
     QCoro::Task<std::optional<QVariantList>> startRun(QCoro::Task<QVariantList> fetching);

@@ -35,6 +35,12 @@ QCoro::Task<> FlashcardSession::loadStatsAsync()
     emit statsChanged();
 }
 
+QCoro::Task<> FlashcardSession::beginAsync()
+{
+    setPhase(u"intro"_s);
+    co_await loadStatsAsync();
+}
+
 QCoro::Task<> FlashcardSession::startReviewAsync()
 {
     if (phase() == u"loading")
@@ -60,10 +66,13 @@ QCoro::Task<> FlashcardSession::rateAsync(int grade)
         if (!guard)
             co_return;
         setRevealed(false);
-        co_await practice().rateCardAsync(rated.value(u"id"_s).toLongLong(), grade, reviewStateOf(rated));
+        co_await storeRating(
+            practice().rateCardAsync(rated.value(u"id"_s).toLongLong(), grade, reviewStateOf(rated)));
     } catch (...) {
-        if (guard)
-            setRating(false); // the card shows again and may be rated again
+        if (guard) { // the card's back shows again, to be rated again
+            setRating(false);
+            setRevealed(true);
+        }
         throw;
     }
     if (!guard)
@@ -75,16 +84,23 @@ QCoro::Task<> FlashcardSession::rateAsync(int grade)
         setRating(false);
         co_return;
     }
-    co_await loadStatsAsync();
+    std::exception_ptr failure; // the rating is stored: the batch ends either way
+    try {
+        co_await loadStatsAsync();
+    } catch (...) {
+        failure = std::current_exception();
+    }
     if (!guard)
         co_return;
     setRating(false);
     setPhase(u"batchComplete"_s);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 QCoro::Task<> FlashcardSession::nextBatchAsync()
 {
-    if (phase() != u"batchComplete")
+    if (phase() != u"batchComplete" && phase() != u"error")
         co_return;
     setPhase(u"loading"_s);
     const QPointer guard(this);
@@ -103,12 +119,12 @@ QCoro::Task<> FlashcardSession::nextBatchAsync()
 
 void FlashcardSession::begin()
 {
-    run(loadStatsAsync(), "loading the flashcard counts");
+    load([this] { return beginAsync(); }, "loading the flashcard counts");
 }
 
 void FlashcardSession::startReview()
 {
-    run(startReviewAsync(), "fetching the due cards");
+    load([this] { return startReviewAsync(); }, "fetching the due cards");
 }
 
 void FlashcardSession::turn()
@@ -124,7 +140,7 @@ void FlashcardSession::rate(int grade)
 
 void FlashcardSession::nextBatch()
 {
-    run(nextBatchAsync(), "fetching the next batch");
+    load([this] { return nextBatchAsync(); }, "fetching the next batch");
 }
 
 void FlashcardSession::setBatch(QVariantList batch)

@@ -8,7 +8,8 @@
 namespace mirvo::learning {
 
 // The flashcard mode: due cards in batches of up to 20, each turned by a click and rated
-// 1, 3 or 5. Phases: "intro", "loading", "review", "batchComplete", "allDone".
+// 1, 3 or 5. Phases: "intro", "loading", "review", "batchComplete", "allDone", "error".
+// A rating that fails keeps the card, turned to its back, to be rated again.
 class FlashcardSession : public PracticeSession
 {
     Q_OBJECT
@@ -41,6 +42,8 @@ public:
     [[nodiscard]] QString reviewedLine() const;
 
     QCoro::Task<> loadStatsAsync();
+    // The intro with its counts.
+    QCoro::Task<> beginAsync();
     QCoro::Task<> startReviewAsync();
     QCoro::Task<> rateAsync(int grade);
     QCoro::Task<> nextBatchAsync();

@@ -1,5 +1,7 @@
 #include "learning/practiceoverview.h"
 
+#include "store/numberformat.h"
+
 #include <cmath>
 
 namespace mirvo::learning {
@@ -121,7 +123,7 @@ QVariantList PracticeOverview::modes() const
             {u"description"_s, QString::fromUtf16(card.description)},
             {u"icon"_s, QString::fromUtf16(card.icon)},
             {u"tone"_s, QString::fromUtf16(card.tone)},
-            {u"badge"_s, QString::number(count) + QString::fromUtf16(card.badgeSuffix)},
+            {u"badge"_s, store::formatCount(count) + QString::fromUtf16(card.badgeSuffix)},
             {u"highlighted"_s, count > 0},
             {u"enabled"_s, enabled(card.mode)},
         });

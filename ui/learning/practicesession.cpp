@@ -33,7 +33,32 @@ PracticeStore& PracticeSession::practice() const
 
 void PracticeSession::run(QCoro::Task<> step, const char* what)
 {
-    store::runDetached(std::move(step), QString::fromLatin1(what));
+    store::runDetached(store::LoadState::track(m_steps, std::move(step)), QString::fromLatin1(what));
+}
+
+void PracticeSession::load(std::function<QCoro::Task<>()> step, const char* what)
+{
+    m_retry = std::move(step);
+    m_retryWhat = what;
+    run(failingToError(m_retry()), what);
+}
+
+QCoro::Task<> PracticeSession::failingToError(QCoro::Task<> step)
+{
+    const QPointer guard(this);
+    try {
+        co_await std::move(step);
+    } catch (...) {
+        if (guard)
+            setPhase(QStringLiteral("error"));
+        throw;
+    }
+}
+
+void PracticeSession::retry()
+{
+    if (m_phase == u"error" && m_retry)
+        load(m_retry, m_retryWhat);
 }
 
 QVariant statsValue(const std::optional<PracticeStats>& stats)

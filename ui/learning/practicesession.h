@@ -1,8 +1,10 @@
 #pragma once
 
 #include "learning/practicestore.h"
+#include "store/loadstate.h"
 #include "store/pacing.h"
 
+#include <functional>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -14,12 +16,18 @@ namespace mirvo::learning {
 // What every practice mode has: the store it works through, a phase QML switches its
 // views on, and waits and draws that tests can replace. A mode's pending steps end with
 // the mode: each step checks that its session still exists after every wait.
+//
+// A step that fails leaves its message in `error` until a later step succeeds. A failed
+// load of cards turns the phase to "error", from where retry() runs that load again.
 class PracticeSession : public QObject
 {
     Q_OBJECT
     QML_ANONYMOUS
     Q_PROPERTY(mirvo::learning::PracticeStore* store READ store WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(QString phase READ phase NOTIFY phaseChanged)
+    // A step is running.
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
 
 public:
     explicit PracticeSession(QObject* parent = nullptr);
@@ -27,6 +35,10 @@ public:
     [[nodiscard]] PracticeStore* store() const { return m_store; }
     void setStore(PracticeStore* store);
     [[nodiscard]] const QString& phase() const { return m_phase; }
+    [[nodiscard]] bool loading() const { return m_steps.loading(); }
+    [[nodiscard]] const QString& error() const { return m_steps.error(); }
+
+    Q_INVOKABLE void retry();
 
     void setSleep(store::Sleep sleep) { m_sleep = std::move(sleep); }
     void setRandom(store::Random random) { m_random = std::move(random); }
@@ -34,20 +46,35 @@ public:
 signals:
     void storeChanged();
     void phaseChanged();
+    void loadingChanged();
+    void errorChanged();
 
 protected:
     void setPhase(const QString& phase);
     // The bound store; throws when there is none.
     [[nodiscard]] PracticeStore& practice() const;
-    // Runs a step in the background; a failure is logged and leaves the state as it was.
+    // Runs a step in the background; its failure is logged and shown as `error`.
     void run(QCoro::Task<> step, const char* what);
+    // Runs a load of cards the same way; a failure also turns the phase to "error", and
+    // retry() makes `step` again.
+    void load(std::function<QCoro::Task<>()> step, const char* what);
+    // A rating within a step: its outcome shows at once, before the step goes on.
+    QCoro::Task<> storeRating(QCoro::Task<> rating)
+    {
+        return store::LoadState::track(m_steps, std::move(rating));
+    }
 
     store::Sleep m_sleep;
     store::Random m_random;
 
 private:
+    QCoro::Task<> failingToError(QCoro::Task<> step);
+
     QPointer<PracticeStore> m_store;
     QString m_phase;
+    store::LoadState m_steps{this, false};
+    std::function<QCoro::Task<>()> m_retry;
+    const char* m_retryWhat = "";
 };
 
 // The counts as QML shows them: { total, learned, due }, or undefined before they load.

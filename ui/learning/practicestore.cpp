@@ -21,28 +21,6 @@ ReviewState reviewStateOf(const QVariantMap& card)
     };
 }
 
-// Marks the store loading for one fetch; the last fetch to end, failed or not, clears it.
-class PracticeStore::Fetching
-{
-public:
-    explicit Fetching(PracticeStore* store)
-        : m_store(store)
-    {
-        if (m_store->m_fetches++ == 0)
-            emit m_store->loadingChanged();
-    }
-    ~Fetching()
-    {
-        if (m_store && --m_store->m_fetches == 0)
-            emit m_store->loadingChanged();
-    }
-    Fetching(const Fetching&) = delete;
-    Fetching& operator=(const Fetching&) = delete;
-
-private:
-    QPointer<PracticeStore> m_store;
-};
-
 PracticeStore::PracticeStore(QObject* parent)
     : PageBound(parent)
 { }
@@ -104,12 +82,18 @@ QCoro::Task<> PracticeStore::ensureRows(DatabaseBridge& db, qint64 libraryId, QS
 
 QCoro::Task<QVariantList> PracticeStore::fetchDueCardsAsync()
 {
+    if (!boundLibrary())
+        co_return QVariantList(); // nothing to load
+    co_return co_await store::LoadState::track(m_load, queryDueCards());
+}
+
+QCoro::Task<QVariantList> PracticeStore::queryDueCards()
+{
     const std::optional<qint64> libraryId = boundLibrary();
     if (!libraryId)
         co_return QVariantList();
     const QString language = m_language;
     const QPointer guard(this);
-    const Fetching fetching(this);
     DatabaseBridge* db = co_await page().openDatabase();
     co_await ensureRows(*db, *libraryId, language);
     const Rows rows = co_await db->select(
@@ -146,11 +130,17 @@ QCoro::Task<QVariantList> PracticeStore::fetchNewCardsAsync(int limit)
 
 QCoro::Task<QVariantList> PracticeStore::fetchLearnedCardsAsync(int limit)
 {
+    if (!boundLibrary())
+        co_return QVariantList(); // nothing to load
+    co_return co_await store::LoadState::track(m_load, queryLearnedCards(limit));
+}
+
+QCoro::Task<QVariantList> PracticeStore::queryLearnedCards(int limit)
+{
     const std::optional<qint64> libraryId = boundLibrary();
     if (!libraryId)
         co_return QVariantList();
     const QString language = m_language;
-    const Fetching fetching(this);
     DatabaseBridge* db = co_await page().openDatabase();
     const Rows rows = co_await db->select(
         u"SELECT w.*, p.ease_factor, p.interval, p.repetitions, p.next_review FROM words w"

@@ -2,6 +2,7 @@
 
 #include "learning/clock.h"
 #include "learning/scheduler.h"
+#include "store/loadstate.h"
 #include "store/pagebound.h"
 
 #include <optional>
@@ -40,7 +41,9 @@ class PracticeStore : public store::PageBound
     Q_PROPERTY(QVariant libraryId READ libraryIdValue WRITE setLibraryIdValue NOTIFY libraryIdChanged)
     Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY languageChanged)
     Q_PROPERTY(QVariantList dueCards READ dueCards NOTIFY dueCardsChanged)
+    // A queue is being fetched; after a failed fetch `error` holds the store's message.
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
 
 public:
     explicit PracticeStore(QObject* parent = nullptr);
@@ -52,7 +55,8 @@ public:
     [[nodiscard]] const QString& language() const { return m_language; }
     void setLanguage(const QString& language);
     [[nodiscard]] const QVariantList& dueCards() const { return m_dueCards; }
-    [[nodiscard]] bool loading() const { return m_fetches > 0; }
+    [[nodiscard]] bool loading() const { return m_load.loading(); }
+    [[nodiscard]] const QString& error() const { return m_load.error(); }
 
     // Gives every word of the library a progress row in the language, due at once.
     QCoro::Task<> ensureProgressRowsAsync();
@@ -86,14 +90,15 @@ signals:
     void languageChanged();
     void dueCardsChanged();
     void loadingChanged();
+    void errorChanged();
 
 protected:
     // Nothing is loaded up front: the practice screens ask for their queues.
     void start() override { }
 
 private:
-    class Fetching;
-
+    QCoro::Task<QVariantList> queryDueCards();
+    QCoro::Task<QVariantList> queryLearnedCards(int limit);
     static QCoro::Task<QVariantMap> statsForQml(QCoro::Task<PracticeStats> stats);
     static QCoro::Task<> ensureRows(store::DatabaseBridge& db, qint64 libraryId, QString language);
 
@@ -109,7 +114,7 @@ private:
     QString m_language;
     const Clock* m_clock = &systemClock();
     QVariantList m_dueCards;
-    int m_fetches = 0;
+    store::LoadState m_load{this, false};
 };
 
 } // namespace mirvo::learning

@@ -44,6 +44,7 @@ qint64 QuizSession::currentId() const
 
 QCoro::Task<> QuizSession::beginAsync()
 {
+    setPhase(u"loading"_s);
     std::optional<QVariantList> batch = co_await startRun(practice().fetchNewCardsAsync(batchLimit));
     if (batch)
         startBatch(std::move(*batch));
@@ -51,7 +52,7 @@ QCoro::Task<> QuizSession::beginAsync()
 
 QCoro::Task<> QuizSession::nextBatchAsync()
 {
-    if (phase() != u"batchComplete")
+    if (phase() != u"batchComplete" && phase() != u"error")
         co_return;
     setPhase(u"loading"_s);
     const QPointer guard(this);
@@ -105,6 +106,10 @@ QCoro::Task<> QuizSession::answerAsync(QString text)
     const qsizetype index = m_current;
     const qint64 id = currentId();
     QVariantMap copy = m_batch.at(index).toMap();
+    const Tally before = tally();
+    const int countBefore = countOf(id);
+    const int wrongBefore = m_wrong;
+    const int learnedBefore = m_learned;
     int grade = 1;
     if (choose(text)) {
         const int count = ++m_counts[id];
@@ -121,10 +126,15 @@ QCoro::Task<> QuizSession::answerAsync(QString text)
     const QPointer guard(this);
     m_grading = true;
     try {
-        co_await practice().rateCardAsync(id, grade, reviewStateOf(copy));
+        co_await storeRating(practice().rateCardAsync(id, grade, reviewStateOf(copy)));
     } catch (...) {
-        if (guard)
-            m_grading = false; // answered, and no next question: the view stays as it is
+        if (guard) {
+            m_grading = false;
+            m_counts[id] = countBefore;
+            m_wrong = wrongBefore;
+            m_learned = learnedBefore;
+            reopen(before);
+        }
         throw;
     }
     if (!guard)
@@ -146,7 +156,7 @@ QCoro::Task<> QuizSession::answerAsync(QString text)
 
 void QuizSession::nextBatch()
 {
-    run(nextBatchAsync(), "fetching the next quiz batch");
+    load([this] { return nextBatchAsync(); }, "fetching the next quiz batch");
 }
 
 } // namespace mirvo::learning

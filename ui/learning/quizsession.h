@@ -8,7 +8,8 @@ namespace mirvo::learning {
 
 // Quick quiz: batches of up to 20 unlearned words. A word is mastered for the run after
 // two correct answers in a row; the second is graded 5 and makes it learned. Phases:
-// "loading", "question", "batchComplete", "quizComplete".
+// "loading", "question", "batchComplete", "quizComplete", "error". An answer whose grade
+// cannot be stored is taken back: the question stays open.
 class QuizSession : public ChoiceSession
 {
     Q_OBJECT

@@ -31,6 +31,7 @@ QString ReviewSession::finishedLine() const
 
 QCoro::Task<> ReviewSession::beginAsync()
 {
+    setPhase(u"loading"_s);
     std::optional<QVariantList> cards = co_await startRun(practice().fetchLearnedCardsAsync(cardLimit));
     if (!cards)
         co_return;
@@ -55,6 +56,8 @@ QCoro::Task<> ReviewSession::answerAsync(QString text)
     if (phase() != u"card" || answered() || m_grading)
         co_return;
     const QVariantMap rated = card();
+    const Tally before = tally();
+    const int forgottenBefore = m_forgotten;
     const bool right = choose(text);
     if (!right) {
         ++m_forgotten;
@@ -63,11 +66,14 @@ QCoro::Task<> ReviewSession::answerAsync(QString text)
     const QPointer guard(this);
     m_grading = true;
     try {
-        co_await practice().rateCardAsync(
-            rated.value(u"id"_s).toLongLong(), right ? 5 : 1, reviewStateOf(rated));
+        co_await storeRating(
+            practice().rateCardAsync(rated.value(u"id"_s).toLongLong(), right ? 5 : 1, reviewStateOf(rated)));
     } catch (...) {
-        if (guard)
+        if (guard) {
             m_grading = false;
+            m_forgotten = forgottenBefore;
+            reopen(before);
+        }
         throw;
     }
     if (!guard)

@@ -5,7 +5,8 @@
 namespace mirvo::learning {
 
 // Learned review: up to 20 learned words, each asked once. A wrong answer grades 1 and
-// sends the word back to learning. Phases: "loading", "card", "finished".
+// sends the word back to learning. Phases: "loading", "card", "finished", "error". An
+// answer whose grade cannot be stored is taken back: the card stays open.
 class ReviewSession : public ChoiceSession
 {
     Q_OBJECT

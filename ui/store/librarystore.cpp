@@ -19,6 +19,11 @@ void LibraryStore::start()
 
 QCoro::Task<> LibraryStore::refreshAsync()
 {
+    return LoadState::track(m_load, fetchAsync());
+}
+
+QCoro::Task<> LibraryStore::fetchAsync()
+{
     const QPointer guard(this);
     DatabaseBridge* db = co_await page().openDatabase();
     const Rows rows = co_await db->select(u"SELECT * FROM libraries ORDER BY is_custom ASC, id ASC"_s);
@@ -26,8 +31,6 @@ QCoro::Task<> LibraryStore::refreshAsync()
         co_return;
     m_libraries = toMaps(rows);
     emit librariesChanged();
-    if (std::exchange(m_loading, false))
-        emit loadingChanged();
 }
 
 QCoro::Task<qint64> LibraryStore::createLibraryAsync(QString name)
@@ -100,6 +103,11 @@ void WordStore::setLibraryIdValue(const QVariant& id)
 
 QCoro::Task<> WordStore::refreshAsync()
 {
+    return LoadState::track(m_load, fetchAsync());
+}
+
+QCoro::Task<> WordStore::fetchAsync()
+{
     const QPointer guard(this);
     const std::optional<qint64> libraryId = m_libraryId;
     Rows rows;
@@ -112,8 +120,6 @@ QCoro::Task<> WordStore::refreshAsync()
         co_return; // gone, or a newer library's load is on its way
     m_words = toMaps(rows);
     emit wordsChanged();
-    if (std::exchange(m_loading, false))
-        emit loadingChanged();
 }
 
 QCoro::Task<> WordStore::addWordAsync(QString wordEn, QString wordRu, QString transcription)

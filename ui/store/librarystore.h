@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/loadstate.h"
 #include "store/pagebound.h"
 
 #include <optional>
@@ -15,13 +16,16 @@ class LibraryStore : public PageBound
     QML_ELEMENT
     Q_PROPERTY(QVariantList libraries READ libraries NOTIFY librariesChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    // The store's message after a failed load; empty once a load succeeds.
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
 
 public:
     explicit LibraryStore(QObject* parent = nullptr);
     explicit LibraryStore(PageContext& page, QObject* parent = nullptr);
 
     [[nodiscard]] const QVariantList& libraries() const { return m_libraries; }
-    [[nodiscard]] bool loading() const { return m_loading; }
+    [[nodiscard]] bool loading() const { return m_load.loading(); }
+    [[nodiscard]] const QString& error() const { return m_load.error(); }
 
     QCoro::Task<> refreshAsync();
     // Adds a custom library; its new id.
@@ -36,13 +40,16 @@ public:
 signals:
     void librariesChanged();
     void loadingChanged();
+    void errorChanged();
 
 protected:
     void start() override;
 
 private:
+    QCoro::Task<> fetchAsync();
+
     QVariantList m_libraries;
-    bool m_loading = true;
+    LoadState m_load{this, true};
 };
 
 // The words of one library (or of none: then empty, not loading, and adding does nothing).
@@ -54,6 +61,8 @@ class WordStore : public PageBound
     Q_PROPERTY(QVariantList words READ words NOTIFY wordsChanged)
     Q_PROPERTY(int wordCount READ wordCount NOTIFY wordsChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    // The store's message after a failed load; empty once a load succeeds.
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
 
 public:
     explicit WordStore(QObject* parent = nullptr);
@@ -63,7 +72,8 @@ public:
     void setLibraryId(std::optional<qint64> id) { setLibraryIdValue(id ? QVariant(*id) : QVariant()); }
     [[nodiscard]] const QVariantList& words() const { return m_words; }
     [[nodiscard]] int wordCount() const { return int(m_words.size()); }
-    [[nodiscard]] bool loading() const { return m_loading; }
+    [[nodiscard]] bool loading() const { return m_load.loading(); }
+    [[nodiscard]] const QString& error() const { return m_load.error(); }
 
     QCoro::Task<> refreshAsync();
     // An empty transcription is stored as NULL.
@@ -79,6 +89,7 @@ signals:
     void libraryIdChanged();
     void wordsChanged();
     void loadingChanged();
+    void errorChanged();
 
 protected:
     void start() override;
@@ -86,10 +97,11 @@ protected:
 private:
     QVariant libraryIdValue() const;
     void setLibraryIdValue(const QVariant& id);
+    QCoro::Task<> fetchAsync();
 
     std::optional<qint64> m_libraryId;
     QVariantList m_words;
-    bool m_loading = true;
+    LoadState m_load{this, true};
 };
 
 } // namespace mirvo::store

@@ -26,6 +26,11 @@ void SettingsStore::start()
 
 QCoro::Task<> SettingsStore::refreshAsync()
 {
+    return LoadState::track(m_load, fetchAsync());
+}
+
+QCoro::Task<> SettingsStore::fetchAsync()
+{
     PageContext& context = page();
     if (!std::exchange(m_following, true))
         connect(&context.bus(), &EventBus::delivered, this, &SettingsStore::follow);
@@ -50,7 +55,6 @@ QCoro::Task<> SettingsStore::refreshAsync()
     }
     m_settings = std::move(map);
     emit settingsChanged();
-    setLoading(false);
 }
 
 QString SettingsStore::getSetting(const QString& key, const QString& fallback) const
@@ -116,12 +120,6 @@ void SettingsStore::follow(const QString& name, const QVariantMap& payload)
         return;
     m_settings.insert(key, value.toString());
     emit settingsChanged();
-}
-
-void SettingsStore::setLoading(bool loading)
-{
-    if (std::exchange(m_loading, loading) != loading)
-        emit loadingChanged();
 }
 
 } // namespace mirvo::store

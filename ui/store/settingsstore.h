@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/loadstate.h"
 #include "store/pagebound.h"
 
 #include <optional>
@@ -18,6 +19,8 @@ class SettingsStore : public PageBound
     QML_ELEMENT
     Q_PROPERTY(QVariantMap settings READ settings NOTIFY settingsChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    // The store's message after a failed load; empty once a load succeeds.
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
     // The library the practice screen works on and the list marks: the leading integer of
     // active_library_id, or undefined when that is not a number.
     Q_PROPERTY(QVariant activeLibraryId READ activeLibraryValue NOTIFY settingsChanged)
@@ -27,7 +30,8 @@ public:
     explicit SettingsStore(PageContext& page, QObject* parent = nullptr);
 
     [[nodiscard]] const QVariantMap& settings() const { return m_settings; }
-    [[nodiscard]] bool loading() const { return m_loading; }
+    [[nodiscard]] bool loading() const { return m_load.loading(); }
+    [[nodiscard]] const QString& error() const { return m_load.error(); }
 
     QCoro::Task<> refreshAsync();
 
@@ -48,6 +52,7 @@ public:
 signals:
     void settingsChanged();
     void loadingChanged();
+    void errorChanged();
 
 protected:
     void start() override;
@@ -55,10 +60,10 @@ protected:
 private:
     [[nodiscard]] QVariant activeLibraryValue() const;
     void follow(const QString& name, const QVariantMap& payload);
-    void setLoading(bool loading);
+    QCoro::Task<> fetchAsync();
 
     QVariantMap m_settings;
-    bool m_loading = true;
+    LoadState m_load{this, true};
     bool m_following = false;
 };
 

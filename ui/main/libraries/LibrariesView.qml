@@ -14,7 +14,10 @@ Item {
     signal activate(int id)
     signal create
 
-    implicitHeight: libraries.loading ? loadingText.implicitHeight : column.implicitHeight
+    // Later reloads (after a delete) keep the list in place.
+    readonly property bool firstLoad: libraries.loading && libraries.libraries.length === 0
+    readonly property bool failed: !libraries.loading && libraries.error !== ""
+    implicitHeight: firstLoad ? loadingText.implicitHeight : failed ? failure.implicitHeight : column.implicitHeight
 
     LibraryStore {
         id: libraries
@@ -26,15 +29,24 @@ Item {
 
     AppText {
         id: loadingText
-        visible: libraries.loading
+        visible: view.firstLoad
         text: "Loading libraries..."
         color: Theme.textMuted
+    }
+
+    ErrorPanel {
+        id: failure
+        width: parent.width
+        visible: view.failed
+        title: "The libraries could not be loaded"
+        message: libraries.error
+        onRetry: libraries.refresh()
     }
 
     ColumnLayout {
         id: column
         width: parent.width
-        visible: !libraries.loading
+        visible: !view.firstLoad && !view.failed
         spacing: 0
 
         RowLayout {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Mirvo.Shared
+import Mirvo.Store
 import Mirvo.Ui
 
 // One library: badge, name, level and word count, progress. A click activates it.
@@ -116,7 +117,7 @@ Rectangle {
                 font.weight: Font.Bold
             }
             AppText {
-                text: card.entry.levelLabel + " · " + counts.words + " words"
+                text: card.entry.levelLabel + " · " + NumberFormat.count(counts.words) + " words"
                 textSize: 13
                 color: Theme.textMuted
             }
@@ -130,7 +131,7 @@ Rectangle {
             RowLayout {
                 Layout.fillWidth: true
                 AppText {
-                    text: counts.learned + " / " + counts.words
+                    text: NumberFormat.count(counts.learned) + " / " + NumberFormat.count(counts.words)
                     textSize: 10
                     font.weight: Font.Bold
                     font.letterSpacing: 0.4

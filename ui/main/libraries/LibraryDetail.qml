@@ -89,11 +89,22 @@ Item {
             }
         }
 
+        // Only the first load hides the table: a reload keeps it, and the page's position.
         Spinner {
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 40
             Layout.bottomMargin: 40
-            visible: words.loading
+            visible: words.loading && words.count === 0
+        }
+        ErrorPanel {
+            Layout.fillWidth: true
+            Layout.topMargin: 40
+            visible: !words.loading && words.error !== ""
+            title: "The words could not be loaded"
+            message: words.error
+            backText: "Back to Libraries"
+            onRetry: words.reload()
+            onBack: view.back()
         }
 
         WordTable {
@@ -101,7 +112,7 @@ Item {
             Layout.fillWidth: true
             viewTop: view.viewTop - y
             viewHeight: view.viewHeight
-            visible: !words.loading
+            visible: words.error === "" && !(words.loading && words.count === 0)
             model: words
             custom: view.custom
             onDeleteRequested: id => words.deleteWord(id)

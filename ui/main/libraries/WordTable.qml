@@ -1,13 +1,14 @@
 import QtQuick
 import QtQuick.Layouts
 import Mirvo.Shared
+import Mirvo.Ui
 
 // The words of a library as a table: status, English, transcription, translation, and for
-// custom libraries a trash can. Rows have one height, so the list builds only what shows.
+// custom libraries a trash can. Rows have one height, so the table builds only what shows.
 Rectangle {
     id: table
     objectName: "word-table"
-    property alias model: list.model
+    property alias model: window.source
     property bool custom: false
     // The part of the table the page shows; only the rows there are built.
     property real viewTop: 0
@@ -15,7 +16,7 @@ Rectangle {
     signal deleteRequested(int id)
 
     readonly property int rowHeight: 41
-    readonly property real rowsHeight: list.count * rowHeight
+    readonly property real rowsHeight: window.total * rowHeight
     implicitHeight: header.height + rowsHeight + 2
     color: "transparent"
     border.color: Theme.border
@@ -66,25 +67,31 @@ Rectangle {
         }
     }
 
-    // The list is as tall as the visible part and follows it down the table, showing the
-    // rows behind it, so a library of any size builds only a screenful of rows.
-    ListView {
-        id: list
-        readonly property real offset: Math.max(0, Math.min(table.viewTop - header.height,
-                                                             table.rowsHeight - height))
+    // Only the rows in the visible part are built: a window of the words, placed where
+    // its first row belongs. Its rows keep their place through every reload, so the rows
+    // on screen always are the words at that position.
+    WordWindow {
+        id: window
+        readonly property real offset: Math.max(0, table.viewTop - header.height - 1)
+        first: Math.floor(offset / table.rowHeight)
+        size: Math.ceil(Math.max(table.viewHeight, table.rowHeight) / table.rowHeight) + 1
+    }
+
+    Column {
+        objectName: "word-rows"
         x: 1
-        y: header.height + 1 + offset
+        y: header.height + 1 + window.first * table.rowHeight
         width: parent.width - 2
-        height: Math.min(table.rowsHeight, Math.max(table.viewHeight, table.rowHeight))
-        contentY: offset
-        interactive: false
-        reuseItems: true
-        delegate: WordRow {
-            width: list.width
-            height: table.rowHeight
-            custom: table.custom
-            last: index === list.count - 1
-            onDeleteRequested: id => table.deleteRequested(id)
+        Repeater {
+            model: window
+            delegate: WordRow {
+                required property int position
+                width: parent.width
+                height: table.rowHeight
+                custom: table.custom
+                last: position === window.total - 1
+                onDeleteRequested: id => table.deleteRequested(id)
+            }
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "main/libraries/librarywords.h"
 
+#include "store/numberformat.h"
 #include "store/pagebound.h"
 
 #include <QQmlEngine>
@@ -58,6 +59,11 @@ QVariant LibraryWords::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> LibraryWords::roleNames() const
 {
+    return roles();
+}
+
+QHash<int, QByteArray> LibraryWords::roles()
+{
     return {{WordIdRole, "wordId"}, {EnglishRole, "english"}, {TranscriptionRole, "transcription"},
         {TranslationRole, "translation"}, {StatusRole, "status"}};
 }
@@ -99,10 +105,16 @@ int LibraryWords::learnedCount() const
 
 QString LibraryWords::summary() const
 {
-    return u"%1 words · %2 learned"_s.arg(m_words.size()).arg(learnedCount());
+    return u"%1 words · %2 learned"_s.arg(
+        store::formatCount(m_words.size()), store::formatCount(learnedCount()));
 }
 
 QCoro::Task<> LibraryWords::reloadAsync()
+{
+    return store::LoadState::track(m_load, fetchAsync());
+}
+
+QCoro::Task<> LibraryWords::fetchAsync()
 {
     const int load = ++m_loads;
     const qint64 libraryId = m_libraryId;
@@ -138,8 +150,6 @@ QCoro::Task<> LibraryWords::reloadAsync()
     m_words = std::move(words);
     endResetModel();
     emit wordsChanged();
-    if (std::exchange(m_loading, false))
-        emit loadingChanged();
 }
 
 QCoro::Task<> LibraryWords::deleteWordAsync(qint64 wordId)
@@ -176,6 +186,87 @@ void LibraryWords::deleteWord(qint64 wordId)
 void LibraryWords::resetProgress()
 {
     store::runDetached(resetProgressAsync(), u"resetting the progress of a library"_s);
+}
+
+int WordWindow::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_shown;
+}
+
+QVariant WordWindow::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_shown || !m_source)
+        return {};
+    const int row = m_first + index.row();
+    if (role == PositionRole)
+        return row;
+    return m_source->data(m_source->index(row), role);
+}
+
+QHash<int, QByteArray> WordWindow::roleNames() const
+{
+    QHash<int, QByteArray> names = LibraryWords::roles();
+    names.insert(PositionRole, "position");
+    return names;
+}
+
+void WordWindow::setSource(LibraryWords* source)
+{
+    if (m_source == source)
+        return;
+    if (m_source)
+        disconnect(m_source, nullptr, this, nullptr);
+    m_source = source;
+    if (source) {
+        // After each change, never in the middle of one: the source's rows are settled.
+        connect(source, &QAbstractItemModel::modelReset, this, &WordWindow::sync);
+        connect(source, &QAbstractItemModel::layoutChanged, this, &WordWindow::sync);
+        connect(source, &QAbstractItemModel::rowsInserted, this, &WordWindow::sync);
+        connect(source, &QAbstractItemModel::rowsRemoved, this, &WordWindow::sync);
+        connect(source, &QAbstractItemModel::rowsMoved, this, &WordWindow::sync);
+        connect(source, &QAbstractItemModel::dataChanged, this, &WordWindow::sync);
+    }
+    emit sourceChanged();
+    sync();
+}
+
+void WordWindow::setFirst(int first)
+{
+    first = std::max(0, first);
+    if (std::exchange(m_first, first) == first)
+        return;
+    emit firstChanged();
+    sync();
+}
+
+void WordWindow::setSize(int size)
+{
+    size = std::max(0, size);
+    if (std::exchange(m_size, size) == size)
+        return;
+    emit sizeChanged();
+    sync();
+}
+
+void WordWindow::sync()
+{
+    const int total = this->total();
+    int shown = std::clamp(total - m_first, 0, m_size);
+    if (shown < m_shown) {
+        beginRemoveRows({}, shown, m_shown - 1);
+        m_shown = shown;
+        endRemoveRows();
+    } else if (shown > m_shown) {
+        const int kept = m_shown;
+        beginInsertRows({}, kept, shown - 1);
+        m_shown = shown;
+        endInsertRows();
+        shown = kept; // the new rows are fresh; only the kept ones may show stale data
+    }
+    if (shown > 0)
+        emit dataChanged(index(0), index(shown - 1));
+    if (std::exchange(m_total, total) != total)
+        emit totalChanged();
 }
 
 } // namespace mirvo::ui

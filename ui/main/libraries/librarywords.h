@@ -1,8 +1,10 @@
 #pragma once
 
+#include "store/loadstate.h"
 #include "store/pagecontext.h"
 
 #include <QAbstractListModel>
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 namespace mirvo::ui {
@@ -16,6 +18,9 @@ class LibraryWords : public QAbstractListModel
     Q_PROPERTY(qint64 libraryId READ libraryId WRITE setLibraryId NOTIFY libraryIdChanged)
     Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY languageChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    // The store's message after a failed load; empty once a load succeeds.
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
+    Q_PROPERTY(int count READ count NOTIFY wordsChanged)
     Q_PROPERTY(int learnedCount READ learnedCount NOTIFY wordsChanged)
     // "{n} words · {m} learned".
     Q_PROPERTY(QString summary READ summary NOTIFY wordsChanged)
@@ -38,12 +43,15 @@ public:
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+    [[nodiscard]] static QHash<int, QByteArray> roles();
 
     [[nodiscard]] qint64 libraryId() const { return m_libraryId; }
     void setLibraryId(qint64 id);
     [[nodiscard]] const QString& language() const { return m_language; }
     void setLanguage(const QString& language);
-    [[nodiscard]] bool loading() const { return m_loading; }
+    [[nodiscard]] bool loading() const { return m_load.loading(); }
+    [[nodiscard]] const QString& error() const { return m_load.error(); }
+    [[nodiscard]] int count() const { return int(m_words.size()); }
     [[nodiscard]] int learnedCount() const;
     [[nodiscard]] QString summary() const;
     [[nodiscard]] const QList<Word>& words() const { return m_words; }
@@ -62,19 +70,70 @@ signals:
     void libraryIdChanged();
     void languageChanged();
     void loadingChanged();
+    void errorChanged();
     void wordsChanged();
 
 private:
     store::PageContext& page();
     void reloadLater();
+    QCoro::Task<> fetchAsync();
 
     store::PageContext* m_page = nullptr;
     qint64 m_libraryId = 0;
     QString m_language;
     QList<Word> m_words;
-    bool m_loading = true;
+    store::LoadState m_load{this, true};
     bool m_reloadQueued = false;
     int m_loads = 0;
+};
+
+// The rows of a LibraryWords that a table shows: up to `size` rows from row `first`, so
+// that a library of any size builds only a screenful of rows. Each row of the window keeps
+// its place while the words change under it (a reload, a delete, an addition): the row
+// there is shown again with what is now at that position.
+class WordWindow : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(mirvo::ui::LibraryWords* source READ source WRITE setSource NOTIFY sourceChanged)
+    Q_PROPERTY(int first READ first WRITE setFirst NOTIFY firstChanged)
+    Q_PROPERTY(int size READ size WRITE setSize NOTIFY sizeChanged)
+    // The rows of the whole list.
+    Q_PROPERTY(int total READ total NOTIFY totalChanged)
+
+public:
+    // The source's roles, and the row's position in the whole list.
+    static constexpr int PositionRole = LibraryWords::StatusRole + 1;
+
+    using QAbstractListModel::QAbstractListModel;
+
+    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+    [[nodiscard]] LibraryWords* source() const { return m_source; }
+    void setSource(LibraryWords* source);
+    [[nodiscard]] int first() const { return m_first; }
+    void setFirst(int first);
+    [[nodiscard]] int size() const { return m_size; }
+    void setSize(int size);
+    [[nodiscard]] int total() const { return m_source ? m_source->rowCount() : 0; }
+
+signals:
+    void sourceChanged();
+    void firstChanged();
+    void sizeChanged();
+    void totalChanged();
+
+private:
+    // Brings the window's rows in line with the source and its bounds.
+    void sync();
+
+    QPointer<LibraryWords> m_source;
+    int m_first = 0;
+    int m_size = 0;
+    int m_shown = 0;
+    int m_total = 0;
 };
 
 } // namespace mirvo::ui

@@ -42,6 +42,15 @@ Rectangle {
         visible: gate.error === "" && (!gate.ready || settings.loading)
     }
 
+    ErrorPanel {
+        anchors.centerIn: parent
+        width: parent.width - 80
+        visible: gate.ready && !settings.loading && settings.error !== ""
+        title: "The settings could not be loaded"
+        message: settings.error
+        onRetry: settings.refresh()
+    }
+
     AppText {
         anchors.centerIn: parent
         width: parent.width - 80
@@ -54,7 +63,7 @@ Rectangle {
 
     Loader {
         anchors.fill: parent
-        active: gate.ready && !settings.loading
+        active: gate.ready && !settings.loading && settings.error === ""
         sourceComponent: shell
     }
 

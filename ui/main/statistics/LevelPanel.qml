@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Mirvo.Shared
+import Mirvo.Store
 import Mirvo.Ui
 
 // The level ring beside the rank, the XP figures and three stat pills.
@@ -105,7 +106,7 @@ Rectangle {
                 }
                 AppText {
                     Layout.alignment: Qt.AlignBaseline
-                    text: panel.stats.xp + " XP"
+                    text: NumberFormat.count(panel.stats.xp) + " XP"
                     textSize: 12
                     font.weight: Font.Bold
                     color: Theme.accent
@@ -113,7 +114,7 @@ Rectangle {
             }
             AppText {
                 Layout.topMargin: Theme.spaceXs
-                text: panel.stats.xpToNext + " XP to next level"
+                text: NumberFormat.count(panel.stats.xpToNext) + " XP to next level"
                 textSize: Theme.textSm
                 color: Theme.textSecondary
             }
@@ -124,19 +125,19 @@ Rectangle {
                 StatPill {
                     icon: "rocket"
                     tone: Theme.accentSuccess
-                    value: panel.stats.learned
+                    value: NumberFormat.count(panel.stats.learned)
                     label: "Learned"
                 }
                 StatPill {
                     icon: "flame"
                     tone: Theme.accentWarning
-                    value: panel.stats.currentStreak
+                    value: NumberFormat.count(panel.stats.currentStreak)
                     label: "Streak"
                 }
                 StatPill {
                     icon: "target"
                     tone: Theme.accent
-                    value: panel.stats.reviews
+                    value: NumberFormat.count(panel.stats.reviews)
                     label: "Reviews"
                 }
             }

@@ -1,5 +1,6 @@
 import QtQuick
 import Mirvo.Shared
+import Mirvo.Store
 import Mirvo.Ui
 
 // "My Progress": level and totals, library mastery, the activity calendar and the
@@ -8,7 +9,9 @@ Item {
     id: view
     property string language: "ru"
 
-    implicitHeight: stats.loading ? 100 + spinner.height : column.implicitHeight
+    readonly property bool failed: !stats.loading && stats.error !== ""
+    implicitHeight: stats.loading ? 100 + spinner.height
+                  : failed ? 100 + failure.implicitHeight : column.implicitHeight
 
     ProgressStatistics {
         id: stats
@@ -22,10 +25,20 @@ Item {
         visible: stats.loading
     }
 
+    ErrorPanel {
+        id: failure
+        y: 100
+        width: parent.width
+        visible: view.failed
+        title: "Your progress could not be loaded"
+        message: stats.error
+        onRetry: stats.refresh()
+    }
+
     Column {
         id: column
         width: parent.width
-        visible: !stats.loading
+        visible: !stats.loading && !view.failed
         spacing: Theme.spaceMd
 
         AppText {
@@ -84,7 +97,7 @@ Item {
                                     id: count
                                     anchors.right: parent.right
                                     anchors.verticalCenter: parent.verticalCenter
-                                    text: entry.modelData.learned + "/" + entry.modelData.words
+                                    text: NumberFormat.count(entry.modelData.learned) + "/" + NumberFormat.count(entry.modelData.words)
                                     textSize: 11
                                     font.weight: Font.Bold
                                     color: Theme.textMuted
@@ -123,7 +136,7 @@ Item {
                 icon: "flame"
                 iconColor: Theme.accentWarning
                 title: "Activity"
-                note: stats.currentStreak + " day streak"
+                note: NumberFormat.count(stats.currentStreak) + " day streak"
                 noteColor: Theme.accentWarning
                 noteSize: 12
                 noteWeight: Font.Bold

@@ -37,18 +37,21 @@ void ProgressStatistics::setLanguage(const QString& language)
         store::loadInBackground(this);
 }
 
-void ProgressStatistics::setLoading(bool loading)
+void ProgressStatistics::refresh()
 {
-    if (std::exchange(m_loading, loading) != loading)
-        emit loadingChanged();
+    store::loadInBackground(this);
 }
 
 QCoro::Task<> ProgressStatistics::refreshAsync()
 {
+    return store::LoadState::track(m_load, fetchAsync());
+}
+
+QCoro::Task<> ProgressStatistics::fetchAsync()
+{
     const int load = ++m_loads;
     const QString language = m_language;
     const QPointer guard(this);
-    setLoading(true);
     store::DatabaseBridge* db = co_await page().openDatabase();
 
     // One pass over the language's progress gives both the total and each library's share;
@@ -142,7 +145,6 @@ QCoro::Task<> ProgressStatistics::refreshAsync()
                 {u"icon"_s, achievement.icon}, {u"colour"_s, achievement.colour}, {u"unlocked"_s, unlocked}});
     }
     emit figuresChanged();
-    setLoading(false);
 }
 
 } // namespace mirvo::ui

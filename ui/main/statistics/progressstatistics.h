@@ -2,6 +2,7 @@
 
 #include "learning/clock.h"
 #include "main/statistics/progressrules.h"
+#include "store/loadstate.h"
 #include "store/pagebound.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -10,14 +11,15 @@
 namespace mirvo::ui {
 
 // The figures of the progress screen, computed afresh from the store: on the first load and
-// whenever the language changes. Everything is published at once; `loading` stays true
-// until then, and also after a failed load.
+// whenever the language changes. Everything is published at once; `loading` is true while
+// a load runs, and after a failed one `error` holds the store's message.
 class ProgressStatistics : public store::PageBound
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY languageChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
     Q_PROPERTY(qint64 xp READ xp NOTIFY figuresChanged)
     Q_PROPERTY(int level READ level NOTIFY figuresChanged)
     Q_PROPERTY(QString rank READ rank NOTIFY figuresChanged)
@@ -43,7 +45,8 @@ public:
 
     [[nodiscard]] const QString& language() const { return m_language; }
     void setLanguage(const QString& language);
-    [[nodiscard]] bool loading() const { return m_loading; }
+    [[nodiscard]] bool loading() const { return m_load.loading(); }
+    [[nodiscard]] const QString& error() const { return m_load.error(); }
 
     [[nodiscard]] qint64 xp() const { return m_xp; }
     [[nodiscard]] int level() const { return m_level.number; }
@@ -61,23 +64,25 @@ public:
     [[nodiscard]] int unlockedCount() const { return m_unlockedCount; }
 
     QCoro::Task<> refreshAsync();
+    Q_INVOKABLE void refresh();
 
 signals:
     void languageChanged();
     void loadingChanged();
+    void errorChanged();
     void figuresChanged();
 
 protected:
     void start() override;
 
 private:
-    void setLoading(bool loading);
+    QCoro::Task<> fetchAsync();
 
     [[nodiscard]] QDateTime now() const;
 
     const learning::Clock* m_clock = nullptr; // none: the system's time
     QString m_language = QStringLiteral("ru");
-    bool m_loading = true;
+    store::LoadState m_load{this, true};
     int m_loads = 0; // only the latest load publishes
 
     qint64 m_xp = 0;
