@@ -66,8 +66,8 @@ class HotkeyTest(DesktopTest):
         self.addCleanup(lambda: [os.environ.pop(k, None) if v is None else os.environ.__setitem__(k, v)
                                  for k, v in saved.items()])
 
-    def press_hotkey(self):
-        self.desktop.run("xdotool", "key", "--clearmodifiers", "ctrl+alt+shift+F8")
+    def press_hotkey(self, keys="ctrl+alt+shift+F8"):
+        self.desktop.run("xdotool", "key", "--clearmodifiers", keys)
 
     def spoken(self, app):
         return app.read_log().count(SPEECH_FAILED)
@@ -75,7 +75,7 @@ class HotkeyTest(DesktopTest):
     def speech_requests(self):
         return [line for line in self.proxy.requests if "translate" in line]
 
-    def start_with_hotkey(self):
+    def start_with_hotkey(self, hotkey=HOTKEY):
         """A first run sets up the store; the second starts with the hotkey stored."""
         first = App(self.desktop)
         self.assertTrue(wait_for(first.overlay, 10), "overlay window created")
@@ -83,7 +83,7 @@ class HotkeyTest(DesktopTest):
         first.stop()
         with sqlite3.connect(os.path.join(first.store, "mirvo.db")) as db:
             db.executemany("INSERT OR REPLACE INTO settings (key, value) VALUES (?, ?)",
-                           [("speak_hotkey", HOTKEY), ("overlay_auto_speak", "false"),
+                           [("speak_hotkey", hotkey), ("overlay_auto_speak", "false"),
                             ("overlay_interval", "300000")])
         app = App(self.desktop, home=first.home)
         self.addCleanup(app.stop)
@@ -115,6 +115,16 @@ class HotkeyTest(DesktopTest):
         time.sleep(1.5)
         self.assertEqual(self.spoken(app), 1, app.read_log())
         self.assertEqual(len(self.speech_requests()), 1)
+
+    def test_a_media_key_is_a_hotkey(self):
+        app = self.start_with_hotkey("MediaPlayPause")
+        app.click_tray(1)
+        main = MainWindow(app)
+        time.sleep(1.0)
+        main.click(main.width / 2 + SETTINGS_TAB_OFFSET, 52)  # the "Settings" tab
+        time.sleep(1.0)
+        self.press_hotkey("XF86AudioPlay")
+        self.assertTrue(wait_for(lambda: self.spoken(app) == 1, 10), app.read_log())
 
 
 SETTINGS_TAB_OFFSET = 172
