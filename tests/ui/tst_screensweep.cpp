@@ -4,8 +4,10 @@
 #include "shared/appfonts.h"
 
 #include <functional>
+#include <QClipboard>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -312,6 +314,35 @@ private slots:
         QTRY_VERIFY(english->hasActiveFocus());
         typeText(page.view.get(), u"ticket"_s);
         QCOMPARE(english->property("text").toString(), u"ticket"_s);
+
+        // A word of ten thousand letters is listed cut short, its translation beside it.
+        const QString word(10000, u'W');
+        QGuiApplication::clipboard()->setText(word);
+        QTest::keyClick(page.view.get(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(page.view.get(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(english->property("text").toString(), word);
+        accessible(page.root(), QAccessible::EditableText, u"Auto-translated"_s)->forceActiveFocus();
+        typeText(page.view.get(), u"слово"_s);
+        QTest::keyClick(page.view.get(), Qt::Key_Return);
+        const auto textOf = [&page](const QString& shown) {
+            QQuickItem* found = nullptr;
+            eachVisibleItem(page.root(), [&](QQuickItem* item) {
+                if (item->inherits("QQuickText") && item->property("text").toString() == shown)
+                    found = item;
+            });
+            return found;
+        };
+        QTRY_VERIFY(textOf(word));
+        QQuickItem* listed = textOf(word);
+        QQuickItem* translation = textOf(u"слово"_s);
+        QVERIFY(translation);
+        QQuickItem* row = listed->parentItem();
+        const QRectF wordBox = listed->mapRectToItem(row, QRectF(0, 0, listed->width(), 1));
+        const QRectF translationBox = translation->mapRectToItem(row, QRectF(0, 0, translation->width(), 1));
+        QVERIFY(listed->property("truncated").toBool());
+        QVERIFY(wordBox.right() <= translationBox.left());
+        QVERIFY(translationBox.left() >= 0 && translationBox.right() <= row->width());
+        QCOMPARE(translation->property("truncated").toBool(), false);
     }
 
     void windowGrabRegion_data()

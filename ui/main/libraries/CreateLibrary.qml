@@ -145,17 +145,24 @@ Item {
                             height: 1
                             color: Theme.border
                         }
+                        // A long word is cut short, never drawn over its translation.
                         AppText {
                             anchors.left: parent.left
                             anchors.leftMargin: 16
+                            anchors.right: addedTranslation.left
+                            anchors.rightMargin: 16
                             anchors.verticalCenter: parent.verticalCenter
+                            elide: Text.ElideRight
                             text: modelData.english
                             textSize: 13
                         }
                         AppText {
+                            id: addedTranslation
                             anchors.right: parent.right
                             anchors.rightMargin: 16
                             anchors.verticalCenter: parent.verticalCenter
+                            width: Math.min(implicitWidth, parent.width / 2 - 24)
+                            elide: Text.ElideRight
                             text: modelData.translation
                             textSize: 13
                             color: Theme.textSecondary
