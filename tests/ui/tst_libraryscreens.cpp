@@ -29,6 +29,37 @@ class TestLibraryScreens : public QObject
         { }
     };
 
+    // The visible rows of the word table, each by where it is drawn: row n of the library
+    // sits n rows below the table's header. Pairs of (row at that place, word shown).
+    static QList<std::pair<int, QString>> visibleRows(QQuickItem* root)
+    {
+        auto* scroller = root->findChild<QQuickItem*>(u"page-scroller"_s);
+        auto* table = root->findChild<QQuickItem*>(u"word-table"_s);
+        if (!scroller || !table)
+            return {};
+        const qreal rowHeight = table->property("rowHeight").toReal();
+        QList<std::pair<int, QString>> rows;
+        std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+            if (!item->isVisible())
+                return;
+            if (item->property("wordId").isValid() && item->property("english").isValid()) {
+                const QPointF inTable = item->mapToItem(table, QPointF());
+                const QPointF inView = item->mapToItem(scroller, QPointF());
+                if (inView.y() >= 0 && inView.y() + rowHeight <= scroller->height()) {
+                    const qreal row = (inTable.y() - 41) / rowHeight; // below the header
+                    rows.append({qRound(row * 1000) % 1000 == 0 ? qRound(row) : -1,
+                        item->property("english").toString()});
+                }
+                return;
+            }
+            for (QQuickItem* child : item->childItems())
+                collect(child);
+        };
+        collect(table);
+        std::ranges::sort(rows);
+        return rows;
+    }
+
 private slots:
     void listActivatesAndDeletes()
     {
@@ -129,6 +160,110 @@ private slots:
         QCOMPARE(page.store.count(u"SELECT COUNT(*) FROM progress p JOIN words w ON w.id = p.word_id"
                                   " WHERE w.library_id = 7"_s),
             0);
+    }
+
+    // A failed load shows the store's message where the list would be, with a retry.
+    void libraryListShowsAFailure()
+    {
+        QTemporaryDir dir;
+        MainPage page(dir.path());
+        QVERIFY2(page.root(), qPrintable(page.error()));
+        QTRY_VERIFY(shows(page.root(), u"Word Libraries"_s));
+        QVERIFY(press(page.root(), u"Practice"_s));
+        wait(page.store.db.execute(u"ALTER TABLE libraries RENAME TO libraries_away"_s));
+        QVERIFY(pressSoon(page.root(), u"Libraries"_s));
+        QTRY_VERIFY(shows(page.root(), u"no such table: libraries (code 1)"_s));
+        QVERIFY(shows(page.root(), u"The libraries could not be loaded"_s));
+        QVERIFY(!shows(page.root(), u"Loading libraries..."_s));
+        page.shoot(u"list-failed"_s);
+        wait(page.store.db.execute(u"ALTER TABLE libraries_away RENAME TO libraries"_s));
+        QVERIFY(press(page.root(), u"Retry"_s));
+        QTRY_VERIFY(shows(page.root(), u"Word Libraries"_s));
+        QVERIFY(!shows(page.root(), u"no such table: libraries (code 1)"_s));
+    }
+
+    // Deleting a word deep down a long library keeps the page where it was, and the rows
+    // drawn there are the words at those places.
+    void wordTableKeepsItsRowsThroughADelete()
+    {
+        QTemporaryDir dir;
+        MainWindowPage page(dir.path(), u"libraries-"_s, [](store::DatabaseBridge& db) {
+            wait(db.execute(u"INSERT INTO libraries (id, name, is_custom) VALUES (7, 'Long', 1)"_s));
+            wait(db.execute(u"INSERT INTO words (library_id, word_en, word_ru)"
+                            " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300)"
+                            " SELECT 7, printf('word%03d', i), 'с' || i FROM n"_s));
+        });
+        QVERIFY2(page.root(), qPrintable(page.error()));
+        QTRY_VERIFY(shows(page.root(), u"Word Libraries"_s));
+        QList<QQuickItem*> viewButtons;
+        std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+            if (!item->isVisible())
+                return;
+            if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(item);
+                face && face->role() == QAccessible::Button && face->text(QAccessible::Name) == u"View")
+                viewButtons.append(item);
+            for (QQuickItem* child : item->childItems())
+                collect(child);
+        };
+        QTRY_VERIFY((viewButtons.clear(), collect(page.root()), viewButtons.size() == 7));
+        QAccessible::queryAccessibleInterface(viewButtons.last())
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(shows(page.root(), u"300 words · 0 learned"_s));
+
+        const auto words = [&page] {
+            QStringList list;
+            for (const store::Row& row :
+                wait(page.store.db.select(u"SELECT word_en FROM words WHERE library_id = 7 ORDER BY id"_s)))
+                list.append(row[u"word_en"].toString());
+            return list;
+        };
+        // Each drawn row shows the word at its place, and the screen is full of them.
+        const auto inStep = [&page](const QStringList& expected) {
+            const auto rows = visibleRows(page.root());
+            if (rows.size() < 10)
+                return false;
+            return std::ranges::all_of(rows, [&](const auto& row) {
+                return row.first >= 0 && row.first < expected.size() && expected.at(row.first) == row.second;
+            });
+        };
+
+        auto* scroller = page.root()->findChild<QQuickItem*>(u"page-scroller"_s);
+        QVERIFY(scroller);
+        scroller->setProperty("contentY", 6000);
+        QStringList expected = words();
+        QTRY_VERIFY(inStep(expected));
+        const auto before = visibleRows(page.root());
+        QVERIFY(before.first().first > 100); // well down the library
+        page.shoot(u"long-table"_s);
+
+        // The trash can of a row in the middle of the screen.
+        const auto [row, word] = before.at(before.size() / 2);
+        QQuickItem* trash = nullptr;
+        std::function<void(QQuickItem*)> find = [&](QQuickItem* item) {
+            if (trash || !item->isVisible())
+                return;
+            if (item->property("english").toString() == word) {
+                trash = accessible(item, QAccessible::Button, u"Delete word"_s);
+                return;
+            }
+            for (QQuickItem* child : item->childItems())
+                find(child);
+        };
+        find(page.root()->findChild<QQuickItem*>(u"word-table"_s));
+        QVERIFY(trash);
+        QAccessible::queryAccessibleInterface(trash)->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(shows(page.root(), u"299 words · 0 learned"_s));
+        QCOMPARE(page.store.count(u"SELECT COUNT(*) FROM words WHERE word_en = '%1'"_s.arg(word)), 0);
+
+        QCOMPARE(scroller->property("contentY").toReal(), 6000.0); // the page stays where it was
+        expected = words();
+        QTRY_VERIFY(inStep(expected));
+        const auto after = visibleRows(page.root());
+        QCOMPARE(after.first().first, before.first().first);
+        QCOMPARE(after.at(before.size() / 2).second, expected.at(row)); // the next word moved up
+        page.shoot(u"long-table-deleted"_s);
     }
 
     void createFlowNamesTheLibrary()

@@ -75,6 +75,70 @@ private slots:
         QTRY_VERIFY(shows(page.root(), u"3 DUE"_s));
     }
 
+    // A failed fetch shows the store's message with a way back and a retry; a rating the
+    // store refuses shows its message and keeps the card to be rated again.
+    void flashcardFailuresShowOnTheScreen()
+    {
+        QTemporaryDir dir;
+        MainPage page(dir.path());
+        QVERIFY2(page.root(), qPrintable(page.error()));
+        QVERIFY(pressSoon(page.root(), u"Practice"_s));
+        QTRY_VERIFY(shows(page.root(), u"4 DUE"_s));
+        QVERIFY(press(page.root(), u"Flashcards"_s));
+        QTRY_VERIFY(shows(page.root(), u"Flashcard Review"_s));
+        QTRY_VERIFY(accessible(page.root(), QAccessible::Button, u"Start Review"_s));
+
+        wait(page.store.db.execute(u"ALTER TABLE words RENAME TO words_away"_s));
+        QVERIFY(press(page.root(), u"Start Review"_s));
+        QTRY_VERIFY(shows(page.root(), u"no such table: words (code 1)"_s));
+        QVERIFY(shows(page.root(), u"The cards could not be loaded"_s));
+        QVERIFY(!shows(page.root(), u"Loading cards..."_s));
+        QVERIFY(accessible(page.root(), QAccessible::Button, u"Back to Practice"_s));
+        page.shoot(u"flashcard-failed"_s);
+        wait(page.store.db.execute(u"ALTER TABLE words_away RENAME TO words"_s));
+        QVERIFY(press(page.root(), u"Retry"_s));
+        QTRY_VERIFY(shows(page.root(), u"1 / 4"_s));
+        QVERIFY(!shows(page.root(), u"no such table: words (code 1)"_s));
+        QTRY_VERIFY(shows(page.root(), u"Tap to reveal"_s));
+
+        wait(page.store.db.execute(u"CREATE TRIGGER full_disk BEFORE UPDATE ON progress"
+                                   " BEGIN SELECT RAISE(FAIL, 'disk full'); END"_s));
+        QVERIFY(std::ranges::any_of(QStringList{u"knife"_s, u"spoon"_s, u"plate"_s, u"cup"_s},
+            [&page](const QString& word) { return press(page.root(), word); }));
+        QVERIFY(pressSoon(page.root(), u"Know"_s));
+        QTRY_VERIFY(shows(page.root(), u"disk full (code 19)"_s));
+        QVERIFY(shows(page.root(), u"The rating was not saved"_s));
+        QTRY_VERIFY(accessible(page.root(), QAccessible::Button, u"Know"_s)); // to be rated again
+        QVERIFY(shows(page.root(), u"1 / 4"_s));
+        page.shoot(u"flashcard-rating-failed"_s);
+        wait(page.store.db.execute(u"DROP TRIGGER full_disk"_s));
+        QVERIFY(press(page.root(), u"Know"_s));
+        QTRY_VERIFY(shows(page.root(), u"2 / 4"_s));
+        QVERIFY(!shows(page.root(), u"disk full (code 19)"_s));
+        QCOMPARE(page.store.count(u"SELECT COUNT(*) FROM progress WHERE repetitions = 3"_s), 1);
+    }
+
+    // Counts read as grouped whole numbers, never in exponent form.
+    void largeCountsAreGrouped()
+    {
+        QLocale::setDefault(QLocale::c());
+        QTemporaryDir dir;
+        MainWindowPage page(dir.path(), u"practice-"_s, [](store::DatabaseBridge& db) {
+            wait(db.execute(u"INSERT INTO libraries (id, name, is_custom) VALUES (7, 'Huge', 1)"_s));
+            wait(
+                db.execute(u"INSERT INTO words (library_id, word_en, word_ru)"
+                           " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000)"
+                           " SELECT 7, 'w' || i, 'с' || i FROM n"_s));
+            wait(db.execute(u"UPDATE settings SET value = '7' WHERE key = 'active_library_id'"_s));
+        });
+        QVERIFY2(page.root(), qPrintable(page.error()));
+        QVERIFY(pressSoon(page.root(), u"Practice"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(shows(page.root(), u"100,000 DUE"_s), 20000);
+        QVERIFY(shows(page.root(), u"100,000"_s)); // the TOTAL tile
+        QVERIFY(!shows(page.root(), u"1e+05"_s));
+        page.shoot(u"large-counts"_s);
+    }
+
     void quizAndReviewThroughTheScreen()
     {
         QTemporaryDir dir;
