@@ -164,6 +164,28 @@ private slots:
             QVERIFY(!mode.toMap().value(u"enabled"_s).toBool());
     }
 
+    // The selection view's counts: a failed load leaves its message, the next one clears it.
+    void overviewShowsAFailedLoad()
+    {
+        Library library(numbered(3));
+        LibraryStore libraries(*library.fixture.page);
+        PracticeOverview overview;
+        overview.setLibraries(&libraries);
+        wait(library.fixture.db.execute(u"ALTER TABLE words RENAME TO words_away"_s));
+        overview.setStore(&library.practice);
+        QVERIFY(overview.loading());
+        QTRY_VERIFY(!overview.loading());
+        QCOMPARE(overview.error(), u"no such table: words (code 1)"_s);
+        QVERIFY(!overview.stats());
+
+        wait(library.fixture.db.execute(u"ALTER TABLE words_away RENAME TO words"_s));
+        QSignalSpy errors(&overview, &PracticeOverview::errorChanged);
+        overview.reload();
+        QTRY_VERIFY(overview.stats().has_value());
+        QVERIFY(overview.error().isEmpty());
+        QCOMPARE(errors.count(), 1);
+    }
+
     void noLanguageYetMakesNoRows()
     {
         // QML binds the library before the language: nothing may be written for "".

@@ -54,6 +54,16 @@ Item {
                 color: Theme.textSecondary
             }
 
+            ErrorPanel {
+                Layout.topMargin: Theme.spaceLg
+                Layout.maximumWidth: 800
+                Layout.fillWidth: true
+                visible: !overview.loading && overview.error !== ""
+                title: "The counts could not be loaded"
+                message: overview.error
+                onRetry: overview.reload()
+            }
+
             RowLayout {
                 Layout.topMargin: Theme.spaceLg
                 Layout.maximumWidth: 800

@@ -79,10 +79,13 @@ void PracticeOverview::setLibraries(store::LibraryStore* libraries)
     if (m_libraries)
         disconnect(m_libraries, nullptr, this, nullptr);
     m_libraries = libraries;
-    if (libraries)
+    if (libraries) {
         connect(
             libraries, &store::LibraryStore::librariesChanged, this, &PracticeOverview::libraryNameChanged);
+        connect(libraries, &store::LibraryStore::errorChanged, this, &PracticeOverview::errorChanged);
+    }
     emit librariesChanged();
+    emit errorChanged();
     emit libraryNameChanged();
 }
 
@@ -131,7 +134,19 @@ QVariantList PracticeOverview::modes() const
     return cards;
 }
 
+QString PracticeOverview::error() const
+{
+    if (!m_load.error().isEmpty())
+        return m_load.error();
+    return m_libraries ? m_libraries->error() : QString();
+}
+
 QCoro::Task<> PracticeOverview::reloadAsync()
+{
+    return store::LoadState::track(m_load, fetchAsync());
+}
+
+QCoro::Task<> PracticeOverview::fetchAsync()
 {
     if (!m_store)
         co_return;
@@ -146,6 +161,8 @@ QCoro::Task<> PracticeOverview::reloadAsync()
 
 void PracticeOverview::reload()
 {
+    if (m_libraries && !m_libraries->error().isEmpty())
+        m_libraries->refresh();
     store::runDetached(reloadAsync(), u"loading the practice counts"_s);
 }
 

@@ -3,6 +3,7 @@
 #include "learning/practicesession.h"
 #include "learning/practicestore.h"
 #include "store/librarystore.h"
+#include "store/loadstate.h"
 
 #include <optional>
 #include <QObject>
@@ -31,6 +32,10 @@ class PracticeOverview : public QObject
     // The mode cards: { mode, title, description, icon, tone, badge, highlighted,
     // enabled }.
     Q_PROPERTY(QVariantList modes READ modes NOTIFY statsChanged)
+    // The counts are loading; after a failed load of them or of the library list, `error`
+    // holds the store's message until a load succeeds.
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
 
 public:
     explicit PracticeOverview(QObject* parent = nullptr);
@@ -44,9 +49,12 @@ public:
     [[nodiscard]] const std::optional<PracticeStats>& stats() const { return m_stats; }
     [[nodiscard]] QString progress() const;
     [[nodiscard]] QVariantList modes() const;
+    [[nodiscard]] bool loading() const { return m_load.loading(); }
+    [[nodiscard]] QString error() const;
 
     QCoro::Task<> reloadAsync();
 
+    // The counts again, and the library list when it failed.
     Q_INVOKABLE void reload();
     // A disabled mode is not entered.
     Q_INVOKABLE void choose(const QString& mode);
@@ -59,9 +67,12 @@ signals:
     void modeChanged();
     void libraryNameChanged();
     void statsChanged();
+    void loadingChanged();
+    void errorChanged();
 
 private:
     [[nodiscard]] QVariant statsValue() const;
+    QCoro::Task<> fetchAsync();
     [[nodiscard]] bool enabled(QStringView mode) const;
     void setMode(const QString& mode);
 
@@ -70,6 +81,7 @@ private:
     QString m_mode = QStringLiteral("select");
     std::optional<PracticeStats> m_stats;
     int m_reloads = 0; // only the latest reload sets the counts
+    store::LoadState m_load{this, false};
 };
 
 // The library's name, or "—" when the id names none.
