@@ -37,7 +37,7 @@ Rectangle {
                     anchors.centerIn: parent
                     AppText {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: panel.stats.level
+                        text: NumberFormat.count(panel.stats.level)
                         textSize: 28
                         font.weight: Font.ExtraBold
                         lineHeightMode: Text.FixedHeight
