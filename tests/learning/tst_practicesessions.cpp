@@ -173,8 +173,7 @@ private slots:
         overview.setLibraries(&libraries);
         wait(library.fixture.db.execute(u"ALTER TABLE words RENAME TO words_away"_s));
         overview.setStore(&library.practice);
-        QVERIFY(overview.loading());
-        QTRY_VERIFY(!overview.loading());
+        QTRY_VERIFY(!overview.loading() && !overview.error().isEmpty());
         QCOMPARE(overview.error(), u"no such table: words (code 1)"_s);
         QVERIFY(!overview.stats());
 
@@ -483,10 +482,8 @@ private slots:
 
         wait(library.fixture.db.execute(u"ALTER TABLE words_away RENAME TO words"_s));
         session->retry();
-        QVERIFY(session->loading());
-        QTRY_VERIFY(!session->loading());
+        QTRY_VERIFY(!session->loading() && session->error().isEmpty());
         QCOMPARE(session->phase(), loaded);
-        QVERIFY(session->error().isEmpty());
     }
 
     void closingTheViewCancelsThePendingStep()

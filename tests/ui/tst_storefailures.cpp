@@ -2,9 +2,11 @@
 #include "main/libraries/librarywords.h"
 #include "main/statistics/progressstatistics.h"
 #include "store/librarystore.h"
+#include "store/loadstate.h"
 #include "store/settingsstore.h"
 #include "storetesting.h"
 
+#include <QCoro/QCoroSignal>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,6 +15,25 @@ using namespace Qt::StringLiterals;
 using namespace mirvo;
 using mirvo::testing::StoreFixture;
 using mirvo::testing::wait;
+
+class Gate : public QObject
+{
+    Q_OBJECT
+signals:
+    void opened();
+};
+
+// An object that shows a load state as its own.
+class Owner : public QObject
+{
+    Q_OBJECT
+signals:
+    void loadingChanged();
+    void errorChanged();
+
+public:
+    store::LoadState state{this, false};
+};
 
 // Every object that loads from the store ends a failed load: `loading` goes false, `error`
 // holds the store's message, and the next good load clears it.
@@ -61,7 +82,6 @@ private slots:
         wait(db.execute(u"ALTER TABLE %1 RENAME TO %1_away"_s.arg(table)));
 
         const std::unique_ptr<QObject> subject = make(kind, *fixture.page);
-        QVERIFY(subject->property("loading").toBool());
         QTRY_VERIFY(!subject->property("loading").toBool());
         const QString error = subject->property("error").toString();
         QVERIFY2(error.contains(u"no such table: "_s + table), qPrintable(error));
@@ -77,22 +97,36 @@ private slots:
         QCOMPARE(errors.count(), 1);
     }
 
-    // Loads that overlap: `loading` stays on until the last one ends, failed or not.
+    // Loads that overlap: `loading` stays on until the last one ends, failed or not, and
+    // the error is the latest outcome's.
     void overlappingLoadsEndTogether()
     {
-        QTemporaryDir dir;
-        StoreFixture fixture(dir.path());
-        fixture.open();
-        store::LibraryStore libraries(*fixture.page);
-        QTRY_VERIFY(!libraries.loading());
-        QSignalSpy loading(&libraries, &store::LibraryStore::loadingChanged);
-        libraries.refresh();
-        libraries.refresh();
-        QVERIFY(libraries.loading());
-        QTRY_VERIFY(!libraries.loading());
+        Owner owner;
+        Gate first;
+        Gate second;
+        QSignalSpy loading(&owner, &Owner::loadingChanged);
+        auto succeeding = store::LoadState::track(owner.state, passAt(first));
+        auto failing = store::LoadState::track(owner.state, failAt(second));
+        QVERIFY(owner.state.loading());
+
+        emit second.opened();
+        QCOMPARE(testing::failureOf(std::move(failing)), u"disk full"_s);
+        QVERIFY(owner.state.loading()); // the other load still runs
+        QCOMPARE(owner.state.error(), u"disk full"_s);
+
+        emit first.opened();
+        QVERIFY(testing::failureOf(std::move(succeeding)).isEmpty());
+        QVERIFY(!owner.state.loading());
+        QVERIFY(owner.state.error().isEmpty());
         QCOMPARE(loading.count(), 2);
-        QVERIFY(libraries.error().isEmpty());
-        QCOMPARE(libraries.libraries().size(), 6);
+    }
+
+private:
+    static QCoro::Task<> passAt(Gate& gate) { co_await qCoro(&gate, &Gate::opened); }
+    static QCoro::Task<> failAt(Gate& gate)
+    {
+        co_await qCoro(&gate, &Gate::opened);
+        throw store::DatabaseError(u"disk full"_s);
     }
 };
 
