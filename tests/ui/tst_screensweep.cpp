@@ -1,5 +1,6 @@
 #include "fakehttp.h"
 #include "main/shell/windowband.h"
+#include "overlay/overlaycard.h"
 #include "screentesting.h"
 #include "shared/appfonts.h"
 
@@ -219,6 +220,43 @@ private slots:
 
         QTest::qWait(500); // time for any fetch to reach the server
         QCOMPARE(server.connections(), 0);
+    }
+
+    // The card keeps nothing of the words it showed before: a run of hours stays flat.
+    void theCardLetsGoOfTheWordBefore()
+    {
+        QTemporaryDir dir;
+        StoreFixture main(dir.path());
+        main.open();
+        wait(main.db.execute(u"INSERT INTO libraries (id, name, is_custom) VALUES (100, 'two', 1)"_s));
+        wait(main.db.execute(
+            u"INSERT INTO words (id, library_id, word_en, word_ru, transcription) VALUES"
+            " (9001, 100, 'tide', 'прилив', '/taɪd/'), (9002, 100, 'shore', 'берег', '/ʃɔːr/')"_s));
+        wait(main.db.execute(u"UPDATE settings SET value = '100' WHERE key = 'active_library_id'"_s));
+        QQmlEngine engine;
+        engine.addImportPath(u"qrc:/"_s);
+        (new store::PageContext(u"overlay"_s, store::PageContext::OpenMode::ReadOnly,
+             {main.db, *main.bus,
+                 [](QString, Json) -> QCoro::Task<CommandResult> { co_return CommandResult(nullptr); },
+                 dir.path()}))
+            ->attachTo(engine);
+        QQuickView overlay(&engine, nullptr);
+        overlay.resize(240, 200);
+        overlay.setSource(QUrl(u"qrc:/Mirvo/Ui/OverlayPage.qml"_s));
+        QVERIFY2(overlay.rootObject(), qPrintable(overlay.errors().value(0).toString()));
+        auto* card = overlay.rootObject()->findChild<ui::OverlayCard*>();
+        QVERIFY(card);
+        QTRY_VERIFY(card->hasWord() && card->shown());
+
+        // Only the other word can come next.
+        const QString before = card->wordEn();
+        const QString translation = card->translation();
+        wait(main.db.execute(
+            u"INSERT INTO progress (word_id, language, repetitions) VALUES ($1, 'ru', 3)"_s, card->wordId()));
+        wait(card->changeCycle());
+        QVERIFY(card->wordEn() != before);
+        QVERIFY2(!before.data_ptr().isShared(), "the page still holds the word before");
+        QVERIFY2(!translation.data_ptr().isShared(), "the page still holds the translation before");
     }
 
     // A word of ten thousand letters keeps its row: the other columns stay in view.

@@ -6,6 +6,7 @@
 #include "shared/fonts.h"
 
 #include <QLoggingCategory>
+#include <QQmlEngine>
 
 Q_LOGGING_CATEGORY(lcOverlay, "mirvo.overlay")
 Q_LOGGING_CATEGORY(lcOverlayStartup, "mirvo.startup")
@@ -105,8 +106,19 @@ QCoro::Task<> OverlayCard::changeCycle()
     if (!guard)
         co_return;
     co_await fetchWord();
-    if (guard)
-        setShown(true);
+    if (!guard)
+        co_return;
+    releaseOldTexts();
+    setShown(true);
+}
+
+void OverlayCard::releaseOldTexts()
+{
+    // The page's bindings hand each word's texts to the QML engine's script heap. A page this
+    // small never fills that heap enough to collect it by itself, so every change would keep
+    // the texts of the word before: collect while the card is faded out.
+    if (QQmlEngine* engine = qmlEngine(this))
+        engine->collectGarbage();
 }
 
 QCoro::Task<QHash<QString, QString>> OverlayCard::readSettings(bool startSequence)

@@ -114,6 +114,7 @@ private:
         store::DatabaseBridge& db, qint64 library, QString language, Random random);
     void setWord(QVariantMap word);
     void renderTranslation();
+    void releaseOldTexts();
     void setShown(bool shown);
     void setAutoSpeak(bool on);
     void autoSpeakIfDue();
