@@ -28,6 +28,12 @@ out=bench/RESULTS.md
     echo '```'
     python3 bench/startup.py --binary "$build_dir/mirvo" --runs 5 2>/dev/null
     echo '```'
+    echo
+    echo "## idle wake-ups and memory slope (bench/idle.py)"
+    echo
+    echo '```'
+    python3 bench/idle.py --binary "$build_dir/mirvo" 2>/dev/null
+    echo '```'
 } > "$out.tmp"
 mv "$out.tmp" "$out"
 echo "wrote $out"
