@@ -70,7 +70,7 @@ private slots:
                 u"investment|инвестиция|/ɪnˈvɛstmənt/"_s, u"analyze|анализировать|/ˈæn.əl.aɪz/"_s,
                 u"ephemeral|эфемерный|/ɪˈfɛmərəl/"_s}));
 
-        QCOMPARE(store.count(u"SELECT COUNT(*) FROM settings"_s), 18);
+        QCOMPARE(store.count(u"SELECT COUNT(*) FROM settings"_s), 19);
         QCOMPARE(
             wait(db.select(u"SELECT value FROM settings WHERE key = 'seed_version'"_s)).first()[u"value"],
             QVariant(u"6"_s));
@@ -97,7 +97,7 @@ private slots:
         DatabaseBridge& db = second.open();
         QCOMPARE(second.count(u"SELECT MAX(id) FROM libraries"_s), 6);
         QCOMPARE(second.count(u"SELECT MAX(id) FROM words"_s), 4400);
-        QCOMPARE(second.count(u"SELECT COUNT(*) FROM settings"_s), 18);
+        QCOMPARE(second.count(u"SELECT COUNT(*) FROM settings"_s), 19);
         QCOMPARE(
             wait(db.select(u"SELECT value FROM settings WHERE key = 'overlay_theme'"_s)).first()[u"value"],
             QVariant(u"glass"_s));

@@ -42,7 +42,7 @@ private slots:
         SettingsStore settings(*store.page);
         QVERIFY(settings.loading());
         QTRY_VERIFY(!settings.loading());
-        QCOMPARE(settings.settings().size(), 18);
+        QCOMPARE(settings.settings().size(), 19);
         QCOMPARE(settings.getSetting(u"overlay_theme"_s, u"light"_s), u"dark"_s);
         QCOMPARE(settings.getSetting(u"speak_hotkey"_s, u"Ctrl+Alt+S"_s), QString()); // stored empty
         QCOMPARE(settings.getSetting(u"no_such_key"_s, u"fallback"_s), u"fallback"_s);

@@ -160,6 +160,7 @@ private slots:
             keys.append(row[u"key"_s].toString() + u'=' + row[u"value"_s].toString());
         QVERIFY(keys.contains(u"speak_hotkey=value-of-speak_hotkey"_s));
         QVERIFY(keys.contains(u"target_language=ru"_s));
+        QVERIFY(keys.contains(u"speech_voice=online"_s));
         QCOMPARE(keys.size(), s.settings().size() - 3);
     }
 

@@ -98,10 +98,11 @@ private slots:
         Screen screen;
         const QList<std::pair<QString, QString>> changed{{u"overlay_enabled"_s, u"false"_s},
             {u"overlay_theme"_s, u"glass"_s}, {u"overlay_width"_s, u"320"_s}, {u"target_language"_s, u"de"_s},
-            {u"overlay_auto_speak"_s, u"true"_s}, {u"speak_hotkey"_s, u"Ctrl+Alt+S"_s}};
+            {u"overlay_auto_speak"_s, u"true"_s}, {u"speak_hotkey"_s, u"Ctrl+Alt+S"_s},
+            {u"speech_voice"_s, u"system"_s}};
         for (const auto& [key, value] : changed)
             wait(screen.settings.setSettingAsync(key, value));
-        QTRY_COMPARE(screen.events.count(), 6);
+        QTRY_COMPARE(screen.events.count(), 7);
         screen.events.clear();
 
         wait(screen.panel.resetAsync());
@@ -115,6 +116,7 @@ private slots:
         QCOMPARE(screen.stored(u"target_language"_s), u"de"_s);
         QCOMPARE(screen.stored(u"overlay_auto_speak"_s), u"true"_s);
         QCOMPARE(screen.stored(u"speak_hotkey"_s), u"Ctrl+Alt+S"_s);
+        QCOMPARE(screen.stored(u"speech_voice"_s), u"system"_s);
         QCOMPARE(screen.commands,
             QStringList({uR"(set_overlay_size {"width":200,"height":200})"_s, u"show_overlay {}"_s,
                 uR"(set_overlay_position_by_name {"position":"top-right"})"_s}));
@@ -123,6 +125,28 @@ private slots:
         screen.failing.insert(u"set_overlay_size"_s);
         wait(screen.panel.resetAsync());
         QCOMPARE(screen.commands, QStringList{uR"(set_overlay_size {"width":200,"height":200})"_s});
+    }
+
+    // The voice choice is stored, shown, and decides whether "Test pronunciation" asks the
+    // host for online audio.
+    void voiceChoice()
+    {
+        Screen screen;
+        QCOMPARE(screen.stored(u"speech_voice"_s), u"online"_s);
+        QCOMPARE(screen.panel.speechVoice(), u"online"_s);
+        screen.panel.testPronunciation();
+        QTRY_COMPARE(screen.commands, QStringList{uR"(speak_word {"word":"pronunciation"})"_s});
+
+        screen.commands.clear();
+        screen.panel.chooseSpeechVoice(u"system"_s);
+        QTRY_COMPARE(screen.panel.speechVoice(), u"system"_s);
+        QCOMPARE(screen.stored(u"speech_voice"_s), u"system"_s);
+        screen.panel.testPronunciation();
+        QTest::qWait(200);
+        QCOMPARE(screen.commands, QStringList());
+
+        wait(screen.settings.setSettingAsync(u"speech_voice"_s, u"loud"_s));
+        QCOMPARE(screen.panel.speechVoice(), u"online"_s);
     }
 
     void languageChoice()

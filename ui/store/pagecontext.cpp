@@ -77,8 +77,20 @@ QCoro::Task<> PageContext::open(std::shared_ptr<QPromise<std::expected<void, QSt
 PronunciationPlayer& PageContext::pronunciation()
 {
     if (!m_pronunciation)
-        m_pronunciation = std::make_unique<PronunciationPlayer>(m_services.invoke);
+        m_pronunciation
+            = std::make_unique<PronunciationPlayer>(m_services.invoke, [this] { return readSpeechVoice(); });
     return *m_pronunciation;
+}
+
+QCoro::Task<QString> PageContext::readSpeechVoice()
+{
+    try {
+        DatabaseBridge* db = co_await openDatabase();
+        const Rows rows = co_await db->select(u"SELECT value FROM settings WHERE key = 'speech_voice'"_s);
+        co_return rows.isEmpty() ? QString() : rows.first()[u"value"].toString();
+    } catch (const DatabaseError&) {
+        co_return QString();
+    }
 }
 
 QCoro::Task<CommandResult> PageContext::invoke(QString name, Json args) const

@@ -74,6 +74,8 @@ public:
 
 private:
     QCoro::Task<> open(std::shared_ptr<QPromise<std::expected<void, QString>>> promise);
+    // The stored speech_voice; empty when the store cannot be read.
+    QCoro::Task<QString> readSpeechVoice();
 
     QString m_label;
     OpenMode m_mode;

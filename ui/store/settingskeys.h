@@ -13,7 +13,7 @@ struct SettingDefault
 };
 
 // The keys in the order they are first inserted, with their defaults.
-inline constexpr std::array<SettingDefault, 17> DEFAULT_SETTINGS{{
+inline constexpr std::array<SettingDefault, 18> DEFAULT_SETTINGS{{
     {u"overlay_interval", u"10000"},
     {u"overlay_enabled", u"true"},
     {u"overlay_position", u"top-right"},
@@ -31,6 +31,7 @@ inline constexpr std::array<SettingDefault, 17> DEFAULT_SETTINGS{{
     {u"target_language", u"ru"},
     {u"overlay_auto_speak", u"false"},
     {u"speak_hotkey", u""},
+    {u"speech_voice", u"online"},
 }};
 
 // What "Reset" writes back to its default, one write per key, in this order.

@@ -312,6 +312,54 @@ Item {
                 }
                 RowLayout {
                     Layout.fillWidth: true
+                    spacing: 10
+                    Column {
+                        Layout.fillWidth: true
+                        AppText {
+                            text: "Voice"
+                            textSize: Theme.textSm
+                            font.weight: Font.DemiBold
+                        }
+                        AppText {
+                            width: parent.width
+                            wrapMode: Text.WordWrap
+                            text: "Online sounds more natural; System voice works offline"
+                            textSize: 12
+                            color: Theme.textMuted
+                        }
+                    }
+                    Repeater {
+                        model: panel.speechVoices
+                        delegate: AppButton {
+                            id: voicePill
+                            required property var modelData
+                            readonly property bool selected: panel.speechVoice === modelData.value
+                            text: modelData.label
+                            topPadding: 5
+                            bottomPadding: 5
+                            leftPadding: 11
+                            rightPadding: 11
+                            Accessible.role: Accessible.RadioButton
+                            Accessible.checkable: true
+                            Accessible.checked: selected
+                            contentItem: AppText {
+                                text: voicePill.text
+                                textSize: 12
+                                font.weight: voicePill.selected ? Font.Bold : Font.DemiBold
+                                color: voicePill.selected ? "black" : voicePill.hovered ? Theme.textPrimary : Theme.textMuted
+                                Accessible.ignored: true
+                            }
+                            background: Rectangle {
+                                radius: Theme.radiusPill
+                                color: voicePill.selected ? Theme.accent : "transparent"
+                                border.color: voicePill.selected ? Theme.accent : Theme.borderLight
+                            }
+                            onClicked: panel.chooseSpeechVoice(modelData.value)
+                        }
+                    }
+                }
+                RowLayout {
+                    Layout.fillWidth: true
                     Column {
                         Layout.fillWidth: true
                         AppText {

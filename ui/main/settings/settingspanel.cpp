@@ -97,6 +97,18 @@ QVariantList SettingsPanel::intervals()
     return list;
 }
 
+QVariantList SettingsPanel::speechVoices()
+{
+    return {QVariantMap{{u"label"_s, u"Online"_s}, {u"value"_s, u"online"_s}},
+        QVariantMap{{u"label"_s, u"System voice"_s}, {u"value"_s, u"system"_s}}};
+}
+
+QString SettingsPanel::speechVoice() const
+{
+    return store::speechVoiceFrom(value(u"speech_voice")) == store::SpeechVoice::System ? u"system"_s
+                                                                                        : u"online"_s;
+}
+
 QStringList SettingsPanel::positions()
 {
     QStringList list;
@@ -300,6 +312,11 @@ void SettingsPanel::chooseTheme(const QString& id)
 void SettingsPanel::toggleAutoSpeak()
 {
     writeLater(u"overlay_auto_speak"_s, autoSpeak() ? u"false"_s : u"true"_s);
+}
+
+void SettingsPanel::chooseSpeechVoice(const QString& value)
+{
+    writeLater(u"speech_voice"_s, value);
 }
 
 void SettingsPanel::chooseFont(const QString& id)

@@ -31,11 +31,15 @@ class SettingsPanel : public QObject
     Q_PROPERTY(int opacity READ opacity NOTIFY valuesChanged)
     Q_PROPERTY(int radius READ radius NOTIFY valuesChanged)
     Q_PROPERTY(bool autoSpeak READ autoSpeak NOTIFY valuesChanged)
+    // "online" or "system"; anything else stored reads as "online".
+    Q_PROPERTY(QString speechVoice READ speechVoice NOTIFY valuesChanged)
     Q_PROPERTY(QString appFont READ appFont NOTIFY valuesChanged)
     Q_PROPERTY(bool autostart READ autostart NOTIFY autostartChanged)
     Q_PROPERTY(bool languageSaving READ languageSaving NOTIFY languageSavingChanged)
     // { label, value } in button order.
     Q_PROPERTY(QVariantList intervals READ intervals CONSTANT)
+    // { label, value } of the two voices, in button order.
+    Q_PROPERTY(QVariantList speechVoices READ speechVoices CONSTANT)
     // The eight position names in the picker's order.
     Q_PROPERTY(QStringList positions READ positions CONSTANT)
     // { code, name } in list order.
@@ -63,10 +67,12 @@ public:
     [[nodiscard]] int opacity() const { return number(u"overlay_opacity"); }
     [[nodiscard]] int radius() const { return number(u"overlay_radius"); }
     [[nodiscard]] bool autoSpeak() const { return value(u"overlay_auto_speak") == u"true"; }
+    [[nodiscard]] QString speechVoice() const;
     [[nodiscard]] QString appFont() const { return value(u"app_font"); }
     [[nodiscard]] bool autostart() const { return m_autostart; }
     [[nodiscard]] bool languageSaving() const { return m_languageSaving; }
     [[nodiscard]] static QVariantList intervals();
+    [[nodiscard]] static QVariantList speechVoices();
     [[nodiscard]] static QStringList positions();
     [[nodiscard]] static QVariantList languages();
     [[nodiscard]] static QVariantList themes();
@@ -92,6 +98,7 @@ public:
     Q_INVOKABLE void setRadius(int value);
     Q_INVOKABLE void chooseTheme(const QString& id);
     Q_INVOKABLE void toggleAutoSpeak();
+    Q_INVOKABLE void chooseSpeechVoice(const QString& value);
     Q_INVOKABLE void chooseFont(const QString& id);
     Q_INVOKABLE void loadAutostart();
     Q_INVOKABLE void toggleAutostart();

@@ -1,0 +1,95 @@
+#include "store/systemvoice.h"
+
+#include <atomic>
+#include <QLoggingCategory>
+#include <QTextToSpeech>
+#include <QVoice>
+
+Q_DECLARE_LOGGING_CATEGORY(lcSpeak)
+
+namespace mirvo::store {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Said once per run, however many words follow.
+void warnOnce(std::atomic_bool& said, const QString& text)
+{
+    if (!said.exchange(true))
+        qCWarning(lcSpeak).noquote() << text;
+}
+
+std::atomic_bool noEngineSaid;
+std::atomic_bool noEnglishSaid;
+std::atomic_bool failureSaid;
+
+} // namespace
+
+qsizetype englishLocaleIndex(const QList<QLocale>& locales)
+{
+    qsizetype any = -1;
+    for (qsizetype i = 0; i < locales.size(); ++i) {
+        if (locales[i].language() != QLocale::English)
+            continue;
+        if (locales[i].territory() == QLocale::UnitedStates)
+            return i;
+        if (any < 0)
+            any = i;
+    }
+    return any;
+}
+
+TextToSpeechVoice::TextToSpeechVoice() = default;
+TextToSpeechVoice::~TextToSpeechVoice() = default;
+
+bool TextToSpeechVoice::ensureEngine()
+{
+    if (m_engine)
+        return true;
+    if (m_unavailable)
+        return false;
+    const QStringList engines = QTextToSpeech::availableEngines();
+    if (engines.isEmpty()) {
+        m_unavailable = true;
+        warnOnce(noEngineSaid, u"[speak] no system voice is installed"_s);
+        return false;
+    }
+    // Flite speaks in-process; other engines on Linux go through a daemon.
+    const QString name = engines.contains(u"flite"_s) ? u"flite"_s : QString();
+    m_engine = std::make_unique<QTextToSpeech>(name);
+    QObject::connect(m_engine.get(), &QTextToSpeech::errorOccurred,
+        [](QTextToSpeech::ErrorReason, const QString& message) {
+            warnOnce(failureSaid, u"[speak] system voice failed: "_s + message);
+        });
+
+    const QList<QLocale> locales = m_engine->availableLocales();
+    const qsizetype english = englishLocaleIndex(locales);
+    if (english < 0) {
+        warnOnce(noEnglishSaid, u"[speak] the system voice has no English voice"_s);
+    } else {
+        m_engine->setLocale(locales[english]);
+        const QList<QVoice> voices = m_engine->availableVoices();
+        if (!voices.isEmpty())
+            m_engine->setVoice(voices.first());
+    }
+    m_engine->setRate(systemVoiceRate);
+    m_engine->setVolume(1.0);
+    return true;
+}
+
+void TextToSpeechVoice::say(const QString& word)
+{
+    if (!ensureEngine())
+        return;
+    m_engine->stop();
+    m_engine->say(word);
+}
+
+void TextToSpeechVoice::stop()
+{
+    if (m_engine)
+        m_engine->stop();
+}
+
+} // namespace mirvo::store
