@@ -1,5 +1,10 @@
 #include "commands/commandbridge.h"
 
+#include <QLoggingCategory>
+
+// The host's category: a failed command is reported here once, whoever called it.
+Q_LOGGING_CATEGORY(lcCommands, "mirvo.host")
+
 namespace mirvo::host {
 
 using namespace Qt::StringLiterals;
@@ -60,6 +65,15 @@ std::expected<void, QString> CommandBridge::checkArguments(const Command& comman
 }
 
 QCoro::Task<CommandResult> CommandBridge::invoke(QString name, Json args) const
+{
+    CommandResult result = co_await dispatch(name, std::move(args));
+    // The arguments stay out of the log: some carry secrets.
+    if (!result)
+        qCWarning(lcCommands).noquote() << "command" << name << "failed:" << result.error();
+    co_return result;
+}
+
+QCoro::Task<CommandResult> CommandBridge::dispatch(const QString& name, Json args) const
 {
     const auto found = m_commands.find(name.toStdString());
     if (found == m_commands.end())

@@ -30,7 +30,8 @@ struct Command
 
 // The table of named host commands. A call names a command and passes one JSON object;
 // unknown names and missing or mistyped arguments fail before any handler runs, keys the
-// command does not declare are ignored, and every call gets exactly one answer.
+// command does not declare are ignored, and every call gets exactly one answer. Every
+// failure is logged once, with the command's name and the error text.
 class CommandBridge
 {
 public:
@@ -45,6 +46,8 @@ public:
         const Command& command, const Json& args);
 
 private:
+    QCoro::Task<CommandResult> dispatch(const QString& name, Json args) const;
+
     std::map<std::string, Command, std::less<>> m_commands;
 };
 

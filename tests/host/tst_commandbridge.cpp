@@ -1,17 +1,23 @@
 #include "commands/commandbridge.h"
 #include "commands/overlaycommands.h"
+#include "logcapture.h"
 
 #include <QCoro/QCoroTask>
+#include <QCoro/QCoroTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 using namespace Qt::StringLiterals;
 using namespace mirvo;
 using namespace mirvo::host;
+using mirvo::testing::LogCapture;
 
 namespace {
+
+constexpr char secret[] = "hunter2-secret";
 
 CommandResult call(const CommandBridge& bridge, const QString& name, const Json& args)
 {
@@ -93,6 +99,61 @@ private slots:
         const CommandResult result = call(bridge, u"ping"_s, nullptr);
         QVERIFY(result);
         QVERIFY(result.value() == Json("pong"));
+    }
+
+    // One line per failed call, naming the command and its error; never the arguments.
+    void failuresAreLoggedOnce_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("args");
+        QTest::addColumn<bool>("ok");
+
+        const QString password = QString::fromLatin1(secret);
+        const QString signIn = uR"({"user": "ann", "password": "%1"})"_s.arg(password);
+        QTest::newRow("handler fails") << u"sign_in"_s << signIn << false;
+        QTest::newRow("handler fails after a wait") << u"sign_in_later"_s << signIn << false;
+        QTest::newRow("succeeds") << u"echo"_s << uR"({"password": "%1"})"_s.arg(password) << true;
+        QTest::newRow("unknown command") << u"no_such_command"_s << signIn << false;
+        QTest::newRow("missing argument")
+            << u"sign_in"_s << uR"({"password": "%1"})"_s.arg(password) << false;
+        QTest::newRow("mistyped argument")
+            << u"sign_in"_s << uR"({"user": 7, "password": "%1"})"_s.arg(password) << false;
+        QTest::newRow("not an object") << u"sign_in"_s << uR"(["ann", "%1"])"_s.arg(password) << false;
+    }
+
+    void failuresAreLoggedOnce()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, args);
+        QFETCH(bool, ok);
+
+        CommandBridge bridge;
+        const std::vector<ArgSpec> credentials{{"user", ArgType::String}, {"password", ArgType::String}};
+        bridge.add({"sign_in", credentials, immediate([](const Json&) -> CommandResult {
+                        return std::unexpected(u"the account service refused the sign-in"_s);
+                    })});
+        bridge.add({"sign_in_later", credentials, [](Json) -> QCoro::Task<CommandResult> {
+                        QTimer timer;
+                        timer.setSingleShot(true);
+                        timer.start(1);
+                        co_await timer;
+                        co_return std::unexpected(u"the account service did not answer"_s);
+                    }});
+        bridge.add({"echo", {{"password", ArgType::String}},
+            immediate([](const Json& a) -> CommandResult { return a; })});
+
+        const LogCapture log;
+        const CommandResult result = call(bridge, name, Json::parse(args.toStdString()));
+        QCOMPARE(result.has_value(), ok);
+        const auto lines = log.lines();
+        QCOMPARE(lines.size(), ok ? 0 : 1);
+        if (ok)
+            return;
+        QCOMPARE(lines.first().category, u"mirvo.host"_s);
+        QCOMPARE(lines.first().type, QtWarningMsg);
+        QVERIFY2(lines.first().text.contains(name), qPrintable(lines.first().text));
+        QVERIFY2(lines.first().text.contains(result.error()), qPrintable(lines.first().text));
+        QVERIFY2(!lines.first().text.contains(QLatin1StringView(secret)), qPrintable(lines.first().text));
     }
 
     void overlayCommandsActOnTheWindow()
