@@ -25,10 +25,8 @@ struct UpdateCommands
 QCoro::Task<CommandResult> check(std::shared_ptr<UpdateCommands> state)
 {
     CheckResult result = co_await state->updater->check();
-    if (!result.error.isEmpty()) {
-        qCInfo(lcUpdates).noquote() << "update check failed:" << result.error;
-        co_return std::unexpected(result.error);
-    }
+    if (!result.error.isEmpty())
+        co_return std::unexpected(result.error); // the bridge logs it
     state->found = result.update;
     if (!result.update)
         co_return CommandResult(nullptr);
@@ -65,10 +63,8 @@ QCoro::Task<CommandResult> install(std::shared_ptr<UpdateCommands> state, QStrin
     const Update update = *state->found;
     const QString error = co_await state->updater->downloadAndInstall(update, onProgress);
     state->installing = false;
-    if (!error.isEmpty()) {
-        qCWarning(lcUpdates).noquote() << "update" << version << "not installed:" << error;
-        co_return std::unexpected(error);
-    }
+    if (!error.isEmpty())
+        co_return std::unexpected(error); // the bridge logs it
     qCInfo(lcUpdates).noquote() << "update" << version << "installed";
     co_return CommandResult(nullptr);
 }

@@ -2,27 +2,54 @@
 
 #include "updates/minisign.h"
 
+#include <map>
+#include <QCoro/QCoroFuture>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace mirvo::host {
 
-// Hands each reply it creates to the watcher, so a download can report its progress
-// while httpSend keeps the limits.
+// Hands the reply to a package request to its download's watcher, so the download can
+// report its progress while httpSend keeps the limits. Other requests (a manifest check
+// while a download runs) are not watched.
 class Updater::Network : public QNetworkAccessManager
 {
 public:
-    std::function<void(QNetworkReply*)> watch;
+    static constexpr QNetworkRequest::Attribute downloadAttribute = QNetworkRequest::User;
+    std::map<quint64, std::function<void(QNetworkReply*)>> watchers;
+    quint64 lastDownload = 0;
 
 protected:
     QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* data) override
     {
         QNetworkReply* reply = QNetworkAccessManager::createRequest(op, request, data);
-        if (watch)
-            watch(reply);
+        const QVariant download = request.attribute(downloadAttribute);
+        if (download.isValid()) {
+            if (const auto found = watchers.find(download.toULongLong()); found != watchers.end())
+                found->second(reply);
+        }
         return reply;
     }
 };
+
+namespace {
+
+// Hashing and flushing a package of hundreds of MB takes seconds: this runs on the
+// thread pool so that the windows keep drawing.
+QString verifyAndInstall(const QByteArray& package, const QByteArray& signature, const MinisignKey& key,
+    const QString& target, const QString& version, const std::function<void(PackageStep)>& onStep)
+{
+    if (onStep)
+        onStep(PackageStep::Verify);
+    if (const auto verified = verifyMinisign(package, signature, key); !verified)
+        return verified.error();
+    if (onStep)
+        onStep(PackageStep::Install);
+    return installPackage(package, target, version);
+}
+
+} // namespace
 
 Updater::Updater(UpdaterSettings settings)
     : m_settings(std::move(settings))
@@ -60,7 +87,8 @@ QCoro::Task<QString> Updater::downloadAndInstall(Update update, ProgressHandler 
         if (onProgress)
             onProgress(notice);
     };
-    m_network->watch = [progress, notify](QNetworkReply* reply) {
+    const quint64 download = ++m_network->lastDownload;
+    m_network->watchers[download] = [progress, notify](QNetworkReply* reply) {
         QObject::connect(
             reply, &QNetworkReply::downloadProgress, reply, [progress, notify, reply](qint64 got, qint64) {
                 // The announced length: once a body without one has ended, Qt reports
@@ -78,18 +106,20 @@ QCoro::Task<QString> Updater::downloadAndInstall(Update update, ProgressHandler 
             });
     };
     QNetworkRequest request(update.url);
+    request.setAttribute(Network::downloadAttribute, download);
     const platform::HttpResponse response = co_await platform::httpSend(
         *m_network, request, QByteArrayLiteral("GET"), {}, m_settings.packageLimits);
-    m_network->watch = nullptr;
+    m_network->watchers.erase(download);
     if (!response.ok())
         co_return response.error;
     if (!progress->started)
         notify({DownloadNotice::Kind::Started, 0});
 
-    if (const auto verified = verifyMinisign(response.body, signature, *key); !verified)
-        co_return verified.error();
     const QString target = m_settings.installTarget.isEmpty() ? runningProgram() : m_settings.installTarget;
-    if (const QString error = installPackage(response.body, target, update.version); !error.isEmpty())
+    QFuture<QString> work = QtConcurrent::run(
+        verifyAndInstall, response.body, signature, *key, target, update.version, m_settings.onPackageStep);
+    const QString error = co_await work;
+    if (!error.isEmpty())
         co_return error;
     notify({DownloadNotice::Kind::Finished, 0});
     co_return QString();

@@ -11,6 +11,9 @@
 
 namespace mirvo::host {
 
+// The work done on a downloaded package, off the GUI thread.
+enum class PackageStep { Verify, Install };
+
 struct UpdaterSettings
 {
     QUrl manifestUrl;
@@ -22,10 +25,13 @@ struct UpdaterSettings
         .idle = std::chrono::seconds(15), .total = std::chrono::seconds(30), .maxBody = 1024 * 1024};
     platform::HttpLimits packageLimits{
         .idle = std::chrono::seconds(60), .total = std::chrono::minutes(30), .maxBody = 512 * 1024 * 1024};
+    // Called as each step begins, on the thread that runs it.
+    std::function<void(PackageStep)> onPackageStep;
 };
 
 // What a download reports, in order: Started (length: the total, 0 when unknown), one
-// Chunk per piece received (length: its size), then Finished.
+// Chunk per piece received (length: its size), then Finished. Only the package's own
+// transfer counts; a manifest check meanwhile does not.
 struct DownloadNotice
 {
     enum class Kind { Started, Chunk, Finished };

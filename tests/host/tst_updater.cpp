@@ -1,4 +1,5 @@
 #include "fakehttp.h"
+#include "logcapture.h"
 #include "store/eventbus.h"
 #include "updates/manifest.h"
 #include "updates/minisign.h"
@@ -10,10 +11,12 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 using namespace mirvo;
@@ -21,6 +24,7 @@ using namespace mirvo::host;
 using mirvo::testing::FakeHttpServer;
 using mirvo::testing::FakeRequest;
 using mirvo::testing::FakeResponse;
+using mirvo::testing::LogCapture;
 
 namespace {
 
@@ -95,12 +99,17 @@ class TestUpdater : public QObject
     QTemporaryDir m_keys;
     std::unique_ptr<TestKey> m_key;
 
-    Updater updaterFor(const FakeHttpServer& server, const QString& target, const QString& publicKey)
+    static UpdaterSettings settingsFor(
+        const FakeHttpServer& server, const QString& target, const QString& publicKey)
     {
-        return Updater({.manifestUrl = QUrl::fromEncoded(server.origin() + "/update.json"),
+        return {.manifestUrl = QUrl::fromEncoded(server.origin() + "/update.json"),
             .publicKey = publicKey,
             .currentVersion = u"1.0.1"_s,
-            .installTarget = target});
+            .installTarget = target};
+    }
+    static Updater updaterFor(const FakeHttpServer& server, const QString& target, const QString& publicKey)
+    {
+        return Updater(settingsFor(server, target, publicKey));
     }
 
 private slots:
@@ -353,6 +362,125 @@ private slots:
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("old build"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({u"mirvo"_s}));
+    }
+
+    // The signature check and the write of a large package leave the GUI thread free: each
+    // step runs on another thread, and the GUI thread answers while it runs.
+    void packageWorkLeavesTheGuiThreadFree()
+    {
+        const QByteArray package(24 * 1024 * 1024, 'p');
+        const QByteArray signature = m_key->sign(package).toBase64();
+        FakeHttpServer server([&](const FakeRequest& request) {
+            if (request.target == "/update.json")
+                return FakeResponse{.body = manifestWith(server.origin() + "/p", signature)};
+            return FakeResponse{.body = package};
+        });
+        QTemporaryDir dir;
+        const QString target = dir.filePath(u"mirvo"_s);
+
+        struct Seen
+        {
+            PackageStep step;
+            QThread* thread;
+            bool guiAnswered;
+        };
+        QList<Seen> seen; // filled by the step's thread, read once its work is awaited
+        QObject gui;
+        UpdaterSettings settings = settingsFor(server, target, m_key->publicKey());
+        settings.onPackageStep = [&seen, &gui](PackageStep step) {
+            const auto answered = std::make_shared<QSemaphore>();
+            QMetaObject::invokeMethod(
+                &gui, [answered] { answered->release(); }, Qt::QueuedConnection);
+            seen.append({step, QThread::currentThread(), answered->tryAcquire(1, 2000)});
+        };
+        Updater updater(std::move(settings));
+        const CheckResult checked = QCoro::waitFor(updater.check());
+        QVERIFY(checked.update);
+        const QString error = QCoro::waitFor(updater.downloadAndInstall(*checked.update, {}));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(int(seen[0].step), int(PackageStep::Verify));
+        QCOMPARE(int(seen[1].step), int(PackageStep::Install));
+        for (const Seen& step : seen) {
+            QVERIFY(step.thread != QThread::currentThread());
+            QVERIFY(step.guiAnswered);
+        }
+        QFile installed(target);
+        QVERIFY(installed.open(QIODevice::ReadOnly));
+        QVERIFY(installed.readAll() == package);
+    }
+
+    void manifestCheckDuringADownloadIsNoProgress()
+    {
+        const QByteArray package(3000, 'n');
+        const QByteArray signature = m_key->sign(package).toBase64();
+        FakeHttpServer server([&](const FakeRequest& request) {
+            if (request.target == "/update.json")
+                return FakeResponse{.body = manifestWith(server.origin() + "/p", signature)};
+            return FakeResponse{.body = package, .delayMs = 400};
+        });
+        QTemporaryDir dir;
+        Updater updater = updaterFor(server, dir.filePath(u"mirvo"_s), m_key->publicKey());
+        const CheckResult checked = QCoro::waitFor(updater.check());
+        QVERIFY(checked.update);
+
+        QList<DownloadNotice> notices;
+        QCoro::Task<QString> download = updater.downloadAndInstall(
+            *checked.update, [&notices](const DownloadNotice& n) { notices.append(n); });
+        QTRY_COMPARE(server.requests().size(), 2); // the package is asked for
+        QVERIFY(QCoro::waitFor(updater.check()).update);
+        QVERIFY(!download.isReady()); // the check ran while the package was on its way
+        QCOMPARE(notices.size(), 0);
+
+        const QString error = QCoro::waitFor(std::move(download));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(int(notices.first().kind), int(DownloadNotice::Kind::Started));
+        QCOMPARE(notices.first().length, package.size());
+        qint64 received = 0;
+        for (const DownloadNotice& notice : notices) {
+            if (notice.kind == DownloadNotice::Kind::Chunk)
+                received += notice.length;
+        }
+        QCOMPARE(received, package.size());
+        QCOMPARE(int(notices.last().kind), int(DownloadNotice::Kind::Finished));
+    }
+
+    // The bridge logs a failed update command; the commands do not log it again.
+    void failedUpdateCommandsAreLoggedOnce_data()
+    {
+        QTest::addColumn<bool>("checkFails");
+        QTest::newRow("check") << true;
+        QTest::newRow("install") << false;
+    }
+    void failedUpdateCommandsAreLoggedOnce()
+    {
+        QFETCH(bool, checkFails);
+        const QByteArray signature = m_key->sign(QByteArray(3000, 'n')).toBase64();
+        FakeHttpServer server([&](const FakeRequest& request) {
+            if (request.target != "/update.json")
+                return FakeResponse{.body = QByteArray(3000, 'm')}; // not what was signed
+            if (checkFails)
+                return FakeResponse{.status = 404, .body = "gone"};
+            return FakeResponse{.body = manifestWith(server.origin() + "/p", signature)};
+        });
+        QTemporaryDir dir;
+        CommandBridge bridge;
+        store::EventBus bus;
+        addUpdateCommands(bridge,
+            std::make_shared<Updater>(settingsFor(server, dir.filePath(u"mirvo"_s), m_key->publicKey())),
+            bus);
+        if (!checkFails)
+            QVERIFY(QCoro::waitFor(bridge.invoke(u"check_update"_s, Json::object())));
+
+        const LogCapture log;
+        const CommandResult result = checkFails
+            ? QCoro::waitFor(bridge.invoke(u"check_update"_s, Json::object()))
+            : QCoro::waitFor(bridge.invoke(u"install_update"_s, Json{{"version", "1.2.0"}}));
+        QVERIFY(!result);
+        const auto lines = log.lines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().text.contains(result.error()), qPrintable(lines.first().text));
     }
 
     void checkFailures()
