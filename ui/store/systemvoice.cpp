@@ -3,6 +3,7 @@
 #include <atomic>
 #include <QLoggingCategory>
 #include <QTextToSpeech>
+#include <QTimer>
 #include <QVoice>
 
 Q_DECLARE_LOGGING_CATEGORY(lcSpeak)
@@ -58,9 +59,19 @@ bool TextToSpeechVoice::ensureEngine()
     // Flite speaks in-process; other engines on Linux go through a daemon.
     const QString name = engines.contains(u"flite"_s) ? u"flite"_s : QString();
     m_engine = std::make_unique<QTextToSpeech>(name);
-    QObject::connect(m_engine.get(), &QTextToSpeech::errorOccurred,
-        [](QTextToSpeech::ErrorReason, const QString& message) {
+    QObject::connect(m_engine.get(), &QTextToSpeech::errorOccurred, m_engine.get(),
+        [this](QTextToSpeech::ErrorReason reason, const QString& message) {
             warnOnce(failureSaid, u"[speak] system voice failed: "_s + message);
+            // A slowed-down word can outrun the audio buffer: say it once more at the normal pace.
+            if (reason == QTextToSpeech::ErrorReason::Playback && !m_retried && !m_word.isEmpty()) {
+                m_retried = true;
+                QTimer::singleShot(0, m_engine.get(), [this] {
+                    if (m_word.isEmpty())
+                        return; // stopped meanwhile
+                    m_engine->setRate(0.0);
+                    m_engine->say(m_word);
+                });
+            }
         });
 
     const QList<QLocale> locales = m_engine->availableLocales();
@@ -68,10 +79,9 @@ bool TextToSpeechVoice::ensureEngine()
     if (english < 0) {
         warnOnce(noEnglishSaid, u"[speak] the system voice has no English voice"_s);
     } else {
+        // The engine's own voice for the locale: with Qt 6.4's Flite engine some other voices
+        // fail to stream when slowed down.
         m_engine->setLocale(locales[english]);
-        const QList<QVoice> voices = m_engine->availableVoices();
-        if (!voices.isEmpty())
-            m_engine->setVoice(voices.first());
     }
     m_engine->setRate(systemVoiceRate);
     m_engine->setVolume(1.0);
@@ -83,11 +93,15 @@ void TextToSpeechVoice::say(const QString& word)
     if (!ensureEngine())
         return;
     m_engine->stop();
+    m_word = word;
+    m_retried = false;
+    m_engine->setRate(systemVoiceRate);
     m_engine->say(word);
 }
 
 void TextToSpeechVoice::stop()
 {
+    m_word.clear();
     if (m_engine)
         m_engine->stop();
 }

@@ -45,6 +45,8 @@ private:
     bool ensureEngine();
 
     std::unique_ptr<QTextToSpeech> m_engine;
+    QString m_word; // being spoken, for one retry after a playback failure
+    bool m_retried = false;
     bool m_unavailable = false;
 };
 
