@@ -16,6 +16,8 @@ using namespace mirvo::ui::progress;
 using mirvo::learning::FixedClock;
 using mirvo::testing::wait;
 
+Q_DECLARE_METATYPE(mirvo::store::StatisticsFigures)
+
 namespace {
 
 QDateTime utc(const QString& iso)
@@ -82,6 +84,21 @@ QHash<QString, int> calendarLevels(const QVariantList& weeks)
             const QVariantMap map = cell.toMap();
             if (!map.value(u"empty"_s).toBool())
                 levels.insert(map.value(u"key"_s).toString(), map.value(u"level"_s).toInt());
+        }
+    }
+    return levels;
+}
+
+using DayLevels = QHash<QString, int>;
+
+// The non-empty calendar days above level 0, by key.
+DayLevels busyDays(const Screen& screen)
+{
+    QHash<QString, int> levels;
+    for (const ActivityWeek& week : screen.calendar) {
+        for (const CalendarDay& day : week) {
+            if (day.level > 0)
+                levels.insert(day.cell.key, day.level);
         }
     }
     return levels;
@@ -337,6 +354,95 @@ private slots:
         const QStringList all = titles(everything);
         QCOMPARE(all.size(), 19);
         QVERIFY(!all.contains(u"Night Owl"_s));
+    }
+
+    // The screen made of the store's figures, without a store.
+    void screenOfFigures_data()
+    {
+        const QDateTime now = utc(u"2021-06-16T12:00:00Z"_s);
+        const auto day = [&](int before) { return dayKeyBefore(now, before); };
+        QTest::addColumn<store::StatisticsFigures>("figures");
+        QTest::addColumn<qint64>("learned");
+        QTest::addColumn<QList<qint64>>("learnedIn");
+        QTest::addColumn<QList<int>>("streaks"); // current, longest
+        QTest::addColumn<DayLevels>("busy");
+        QTest::addColumn<QStringList>("unlocked");
+
+        QTest::newRow("nothing yet") << store::StatisticsFigures{} << qint64(0) << QList<qint64>{}
+                                     << QList<int>{0, 0} << DayLevels{} << QStringList{};
+        store::StatisticsFigures shares;
+        shares.learnedBy = {{std::nullopt, 4}, {90, 2}, {7, 1}};
+        shares.libraries = {{90, u"Kitchen"_s, 2}, {91, u"Empty"_s, 0}, {92, u"Garden"_s, 5}};
+        QTest::newRow("a gone word's rows count in the total only")
+            << shares << qint64(7) << QList<qint64>{2, 0, 0} << QList<int>{0, 0} << DayLevels{}
+            << QStringList{u"First Step"_s, u"Library Master"_s};
+        store::StatisticsFigures active;
+        active.reviews = 114;
+        active.bestDay = 25;
+        active.days = {day(0), day(1), day(3), day(4), day(5), day(200)};
+        active.recent = {{day(5), 0, 1}, {day(4), 0, 0}, {day(3), 0, 100}, {day(1), 2, 10}, {day(0), 1, 4}};
+        QTest::newRow("activity") << active << qint64(0) << QList<qint64>{} << QList<int>{2, 3}
+                                  << DayLevels{{day(5), 1}, {day(3), 4}, {day(1), 1}, {day(0), 1}}
+                                  << QStringList{u"On Fire"_s, u"Speed Demon"_s};
+        store::StatisticsFigures yesterday;
+        yesterday.days = {day(1), day(2)};
+        yesterday.recent = {{day(2), 1, 0}, {day(1), 1, 0}};
+        QTest::newRow("today not yet active") << yesterday << qint64(0) << QList<qint64>{} << QList<int>{2, 2}
+                                              << DayLevels{{day(2), 1}, {day(1), 1}} << QStringList{};
+    }
+
+    void screenOfFigures()
+    {
+        QFETCH(store::StatisticsFigures, figures);
+        QFETCH(qint64, learned);
+        QFETCH(QList<qint64>, learnedIn);
+        QFETCH(QList<int>, streaks);
+        QFETCH(DayLevels, busy);
+        QFETCH(QStringList, unlocked);
+        const Screen screen = screenOf(figures, utc(u"2021-06-16T12:00:00Z"_s));
+        QCOMPARE(screen.totals.learned, learned);
+        QList<qint64> shares;
+        for (const LibraryMastery& library : screen.libraries)
+            shares.append(library.learned);
+        QCOMPARE(shares, learnedIn);
+        QCOMPARE(screen.totals.finishedLibraries, std::ranges::count_if(screen.libraries, finished));
+        QCOMPARE((QList<int>{screen.currentStreak, int(screen.totals.longestStreak)}), streaks);
+        QCOMPARE(screen.totals.activityDays, figures.days.size());
+        QCOMPARE(screen.totals.reviews, figures.reviews);
+        QCOMPARE(screen.xp, experience(learned, figures.reviews));
+        QCOMPARE(screen.level.number, levelOf(screen.xp).number);
+        QCOMPARE(busyDays(screen), busy);
+        QCOMPARE(screen.calendar[12][utc(u"2021-06-16T12:00:00Z"_s).toLocalTime().date().dayOfWeek() % 7]
+                     .cell.today,
+            true);
+        QCOMPARE(titles(screen.totals), unlocked);
+        QCOMPARE(screen.unlockedCount, unlocked.size());
+    }
+
+    // The recent days count from the injected clock, not from the store's: a clock years
+    // back still sees its own week, from the first recent day on.
+    void recentActivityFollowsTheClock()
+    {
+        QTemporaryDir dir;
+        testing::StoreFixture store(dir.path());
+        const FixedClock clock(utc(u"2021-06-16T12:00:00Z"_s));
+        store::DatabaseBridge& db = store.open();
+        seed(db, clock.now());
+
+        const store::StatisticsFigures figures
+            = wait(store::fetchStatistics(db, u"ru"_s, dayKeyBefore(clock.now(), 3)));
+        QStringList recent;
+        for (const store::DayActivity& day : figures.recent)
+            recent.append(day.date);
+        QCOMPARE(recent, keysBefore(clock.now(), {3, 1, 0}));
+        QCOMPARE(figures.days, keysBefore(clock.now(), {0, 1, 3, 200}));
+        QCOMPARE(firstRecentDay(clock.now()), dayKeyBefore(clock.now(), recentDays));
+
+        ui::ProgressStatistics stats(*store.page, clock);
+        QTRY_VERIFY(!stats.loading());
+        const QHash<QString, int> levels = calendarLevels(stats.calendar());
+        QCOMPARE(levels.value(dayKeyBefore(clock.now(), 3)), 4);
+        QCOMPARE(levels.value(dayKeyBefore(clock.now(), 0)), 1);
     }
 
     // A real store: figures, the calendar and the achievements arrive together; the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <QHash>
 
 namespace mirvo::ui::progress {
 
@@ -176,6 +177,56 @@ const std::array<Achievement, achievementCount>& achievements()
         {u"Master of All"_s, u"5 libraries finished"_s, u"award"_s, u"#58A6FF"_s, M::FinishedLibraries, 5},
     }};
     return all;
+}
+
+QString firstRecentDay(const QDateTime& now)
+{
+    return dayKeyBefore(now, recentDays);
+}
+
+Screen screenOf(const store::StatisticsFigures& figures, const QDateTime& now)
+{
+    Screen screen;
+    QHash<qint64, qint64> learnedIn;
+    for (const store::LearnedInLibrary& row : figures.learnedBy) {
+        screen.totals.learned += row.count;
+        if (row.libraryId)
+            learnedIn.insert(*row.libraryId, row.count);
+    }
+    screen.libraries.reserve(figures.libraries.size());
+    for (const store::LibrarySize& library : figures.libraries)
+        screen.libraries.append({library.name, learnedIn.value(library.id), library.words});
+
+    screen.totals.reviews = figures.reviews;
+    screen.totals.longestStreak = longestStreak(figures.days);
+    screen.totals.activityDays = figures.days.size();
+    screen.totals.bestDay = figures.bestDay;
+    screen.totals.finishedLibraries = finishedCount(screen.libraries);
+    screen.xp = experience(screen.totals.learned, screen.totals.reviews);
+    screen.level = levelOf(screen.xp);
+    screen.currentStreak = currentStreak(QSet<QString>(figures.days.cbegin(), figures.days.cend()), now);
+
+    QHash<QString, qint64> values;
+    qint64 peak = 1;
+    for (const store::DayActivity& day : figures.recent) {
+        const qint64 value = day.learned + day.reviewed;
+        values.insert(day.date, value);
+        peak = std::max(peak, value);
+    }
+    const std::array<CalendarWeek, calendarWeeks> cells = calendarCells(now);
+    for (std::size_t week = 0; week < cells.size(); ++week) {
+        for (std::size_t day = 0; day < 7; ++day) {
+            const CalendarCell& cell = cells[week][day];
+            screen.calendar[week][day]
+                = {cell, cell.empty() ? 0 : intensityLevel(values.value(cell.key), peak)};
+        }
+    }
+
+    for (std::size_t i = 0; i < achievements().size(); ++i) {
+        screen.unlocked[i] = achievements()[i].unlocked(screen.totals);
+        screen.unlockedCount += screen.unlocked[i] ? 1 : 0;
+    }
+    return screen;
 }
 
 } // namespace mirvo::ui::progress

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/statisticsstore.h"
+
 #include <array>
 #include <QDateTime>
 #include <QList>
@@ -90,5 +92,33 @@ struct Achievement
 };
 constexpr int achievementCount = 20;
 [[nodiscard]] const std::array<Achievement, achievementCount>& achievements();
+
+// The activity the calendar shows goes back this many days; older days count in the totals only.
+constexpr int recentDays = 90;
+// The first day key of the store's recent activity at `now`.
+[[nodiscard]] QString firstRecentDay(const QDateTime& now);
+
+struct CalendarDay
+{
+    CalendarCell cell;
+    int level = 0; // intensityLevel of the day's words; 0 when empty
+};
+using ActivityWeek = std::array<CalendarDay, 7>;
+
+// Everything the progress screen shows.
+struct Screen
+{
+    Totals totals;
+    qint64 xp = 0;
+    Level level = levelOf(0);
+    int currentStreak = 0;
+    QList<LibraryMastery> libraries; // in the store's order
+    std::array<ActivityWeek, calendarWeeks> calendar{};
+    std::array<bool, achievementCount> unlocked{}; // in achievements() order
+    int unlockedCount = 0;
+};
+// The screen made of the store's figures at `now`. Learned rows of a word that is gone
+// count in the total only.
+[[nodiscard]] Screen screenOf(const store::StatisticsFigures& figures, const QDateTime& now);
 
 } // namespace mirvo::ui::progress

@@ -77,6 +77,7 @@ protected:
 
 private:
     QCoro::Task<> fetchAsync();
+    void publish(const progress::Screen& screen);
 
     [[nodiscard]] QDateTime now() const;
 
