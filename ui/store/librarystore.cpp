@@ -4,6 +4,19 @@ namespace mirvo::store {
 
 using namespace Qt::StringLiterals;
 
+QCoro::Task<LibraryCountFigures> fetchLibraryCounts(DatabaseBridge& db, qint64 libraryId, QString language)
+{
+    const Rows words
+        = co_await db.select(u"SELECT COUNT(*) as count FROM words WHERE library_id = $1"_s, libraryId);
+    const Rows learned = co_await db.select(u"SELECT COUNT(*) as count FROM progress p"
+                                            " JOIN words w ON w.id = p.word_id"
+                                            " WHERE w.library_id = $1 AND p.language = $2"
+                                            " AND p.repetitions >= 3"_s,
+        libraryId, language);
+    co_return LibraryCountFigures{
+        words.first()[u"count"].toLongLong(), learned.first()[u"count"].toLongLong()};
+}
+
 LibraryStore::LibraryStore(QObject* parent)
     : PageBound(parent)
 { }

@@ -9,6 +9,14 @@
 
 namespace mirvo::store {
 
+struct LibraryCountFigures
+{
+    qint64 words = 0;
+    qint64 learned = 0; // in the language asked for
+};
+[[nodiscard]] QCoro::Task<LibraryCountFigures> fetchLibraryCounts(
+    DatabaseBridge& db, qint64 libraryId, QString language);
+
 // The library list: built-in libraries first, then custom ones, each by id.
 class LibraryStore : public PageBound
 {

@@ -1,10 +1,10 @@
 #include "main/libraries/librarycounts.h"
 
+#include "store/librarystore.h"
+
 #include <cmath>
 
 namespace mirvo::ui {
-
-using namespace Qt::StringLiterals;
 
 LibraryCounts::LibraryCounts(QObject* parent)
     : PageBound(parent)
@@ -60,17 +60,11 @@ QCoro::Task<> LibraryCounts::refreshAsync()
     const QString language = m_language;
     const QPointer guard(this);
     store::DatabaseBridge* db = co_await page().openDatabase();
-    const store::Rows words
-        = co_await db->select(u"SELECT COUNT(*) as count FROM words WHERE library_id = $1"_s, libraryId);
-    const store::Rows learned = co_await db->select(u"SELECT COUNT(*) as count FROM progress p"
-                                                    " JOIN words w ON w.id = p.word_id"
-                                                    " WHERE w.library_id = $1 AND p.language = $2"
-                                                    " AND p.repetitions >= 3"_s,
-        libraryId, language);
+    const store::LibraryCountFigures counts = co_await store::fetchLibraryCounts(*db, libraryId, language);
     if (!guard || load != m_loads)
         co_return;
-    m_words = words.first()[u"count"].toLongLong();
-    m_learned = learned.first()[u"count"].toLongLong();
+    m_words = counts.words;
+    m_learned = counts.learned;
     emit countsChanged();
 }
 
