@@ -179,6 +179,55 @@ private slots:
         QCOMPARE(made[0][u"due"].toInt(), 1);
     }
 
+    // After a check that found every row, the next fetches skip it until a word or a row
+    // of the library may have changed; then the queue gives the word its row again.
+    void missingRowsAreCheckedAfterAChange_data()
+    {
+        QTest::addColumn<QString>("change"); // {library}, {word}, {other}: ids
+        QTest::addColumn<int>("rows"); // rows in ru after the next fetch
+        QTest::newRow("word added") << u"INSERT INTO words (library_id, word_en, word_ru)"
+                                       " VALUES ({library}, 'new', 'новое')"_s
+                                    << 4;
+        QTest::newRow("word moved in")
+            << u"UPDATE words SET library_id = {library} WHERE library_id = {other}"_s << 4;
+        QTest::newRow("row deleted") << u"DELETE FROM progress WHERE word_id = {word} AND language = 'ru'"_s
+                                     << 3;
+        QTest::newRow("library reset") << u"DELETE FROM progress WHERE word_id IN"
+                                          " (SELECT id FROM words WHERE library_id = {library})"_s
+                                       << 3;
+        QTest::newRow("row moved")
+            << u"UPDATE progress SET language = 'de' WHERE word_id = {word} AND language = 'ru'"_s << 3;
+        QTest::newRow("word deleted") << u"DELETE FROM words WHERE id = {word}"_s << 2;
+    }
+
+    void missingRowsAreCheckedAfterAChange()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, rows);
+        qint64 library = 0;
+        qint64 other = 0;
+        const QList<qint64> ids = makeLibrary(3, &library);
+        makeLibrary(1, &other);
+        auto store = storeFor(library);
+        DONE(store->fetchNewCardsAsync(20));
+        QCOMPARE(rowCount(library, u"ru"_s), 3);
+
+        // A row taken by INSERT OR REPLACE fires no trigger: the check is skipped.
+        const qint64 rowId = progressRow(ids[0], u"ru"_s)[u"id"].toLongLong();
+        exec(u"INSERT OR REPLACE INTO progress (id, word_id, language) VALUES ($1, $2, 'xx')"_s,
+            {rowId, ids[0]});
+        DONE(store->fetchDueCardsAsync());
+        QCOMPARE(rowCount(library, u"ru"_s), 2);
+        exec(u"INSERT INTO progress (word_id, language) VALUES ($1, 'ru')"_s, {ids[0]});
+
+        exec(QString(change)
+                 .replace(u"{library}"_s, QString::number(library))
+                 .replace(u"{word}"_s, QString::number(ids[0]))
+                 .replace(u"{other}"_s, QString::number(other)));
+        DONE(store->fetchDueCardsAsync());
+        QCOMPARE(rowCount(library, u"ru"_s), rows);
+    }
+
     // Due means next_review <= datetime('now') as text: a rated row (ISO form, "T" after
     // the date) is due from 00:00 UTC of the day after its date.
     void dueCutoff_data()

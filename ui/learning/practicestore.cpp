@@ -8,6 +8,7 @@ namespace mirvo::learning {
 
 using namespace Qt::StringLiterals;
 using store::DatabaseBridge;
+using store::ExecResult;
 using store::Row;
 using store::Rows;
 using store::toMaps;
@@ -71,13 +72,35 @@ QCoro::Task<> PracticeStore::ensureProgressRowsAsync()
     co_await ensureRows(*db, *libraryId, language);
 }
 
-QCoro::Task<> PracticeStore::ensureRows(DatabaseBridge& db, qint64 libraryId, QString language)
+QCoro::Task<> PracticeStore::ensureRows(DatabaseBridge& db, qint64 libraryId, QString language, bool force)
 {
-    // The guard keeps a call that finds every row present from writing anything.
-    co_await db.execute(u"INSERT OR IGNORE INTO progress (word_id, language)"
-                        " SELECT w.id, $2 FROM words w WHERE w.library_id = $1 AND NOT EXISTS"
-                        " (SELECT 1 FROM progress p WHERE p.word_id = w.id AND p.language = $2)"_s,
-        libraryId, language);
+    // The mark goes first: a word added or a row removed after it drops it again, and
+    // what came before is covered by the insert below. A mark already there means nothing
+    // changed since the last check, and the check is skipped.
+    const ExecResult marked = co_await db.execute(
+        u"INSERT OR IGNORE INTO progress_complete (library_id, language) VALUES ($1, $2)"_s, libraryId,
+        language);
+    if (marked.rowsAffected == 0 && !force)
+        co_return;
+    std::exception_ptr failure;
+    try {
+        // The guard keeps a call that finds every row present from writing anything.
+        co_await db.execute(u"INSERT OR IGNORE INTO progress (word_id, language)"
+                            " SELECT w.id, $2 FROM words w WHERE w.library_id = $1 AND NOT EXISTS"
+                            " (SELECT 1 FROM progress p WHERE p.word_id = w.id AND p.language = $2)"_s,
+            libraryId, language);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        try {
+            co_await db.execute(u"DELETE FROM progress_complete WHERE library_id = $1 AND language = $2"_s,
+                libraryId, language);
+        } catch (const store::DatabaseError&) {
+            // The first failure is the one to report.
+        }
+        std::rethrow_exception(failure);
+    }
 }
 
 QCoro::Task<QVariantList> PracticeStore::fetchDueCardsAsync()
@@ -96,12 +119,15 @@ QCoro::Task<QVariantList> PracticeStore::queryDueCards()
     const QPointer guard(this);
     DatabaseBridge* db = co_await page().openDatabase();
     co_await ensureRows(*db, *libraryId, language);
-    const Rows rows = co_await db->select(
-        u"SELECT w.*, p.ease_factor, p.interval, p.repetitions, p.next_review FROM words w"
-        " JOIN progress p ON w.id = p.word_id AND p.language = $2"
-        " WHERE w.library_id = $1 AND p.next_review <= datetime('now')"
-        " ORDER BY p.next_review ASC, RANDOM() LIMIT 20"_s,
-        *libraryId, language);
+    const Rows rows
+        = co_await db->select(u"SELECT w.*, p.ease_factor, p.interval, p.repetitions, p.next_review FROM"
+                              " (SELECT p.id, p.next_review AS due, RANDOM() AS shuffle FROM words w"
+                              " JOIN progress p ON w.id = p.word_id AND p.language = $2"
+                              " WHERE w.library_id = $1 AND p.next_review <= datetime('now')"
+                              " ORDER BY due, shuffle LIMIT 20) pick"
+                              " JOIN progress p ON p.id = pick.id JOIN words w ON w.id = p.word_id"
+                              " ORDER BY pick.due, pick.shuffle"_s,
+            *libraryId, language);
     QVariantList cards = toMaps(rows);
     // A queue for a library or language no longer bound is returned, not kept.
     if (guard && libraryId == m_libraryId && language == m_language) {
@@ -119,12 +145,15 @@ QCoro::Task<QVariantList> PracticeStore::fetchNewCardsAsync(int limit)
     const QString language = m_language;
     DatabaseBridge* db = co_await page().openDatabase();
     co_await ensureRows(*db, *libraryId, language);
-    const Rows rows = co_await db->select(
-        u"SELECT w.*, p.ease_factor, p.interval, p.repetitions, p.next_review FROM words w"
-        " JOIN progress p ON w.id = p.word_id AND p.language = $3"
-        " WHERE w.library_id = $1 AND p.repetitions < 3"
-        " ORDER BY RANDOM() LIMIT $2"_s,
-        *libraryId, limit, language);
+    const Rows rows
+        = co_await db->select(u"SELECT w.*, p.ease_factor, p.interval, p.repetitions, p.next_review FROM"
+                              " (SELECT p.id, RANDOM() AS shuffle FROM words w"
+                              " JOIN progress p ON w.id = p.word_id AND p.language = $3"
+                              " WHERE w.library_id = $1 AND p.repetitions < 3"
+                              " ORDER BY shuffle LIMIT $2) pick"
+                              " JOIN progress p ON p.id = pick.id JOIN words w ON w.id = p.word_id"
+                              " ORDER BY pick.shuffle"_s,
+            *libraryId, limit, language);
     co_return toMaps(rows);
 }
 
@@ -197,7 +226,7 @@ QCoro::Task<PracticeStats> PracticeStore::getStatsAsync()
     const qint64 missing = stats.total - counts[u"present"].toLongLong();
     stats.due = counts[u"due"].toLongLong() + missing;
     if (missing > 0)
-        co_await ensureRows(*db, *libraryId, language);
+        co_await ensureRows(*db, *libraryId, language, /*force=*/true);
     co_return stats;
 }
 

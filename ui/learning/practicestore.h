@@ -100,7 +100,9 @@ private:
     QCoro::Task<QVariantList> queryDueCards();
     QCoro::Task<QVariantList> queryLearnedCards(int limit);
     static QCoro::Task<QVariantMap> statsForQml(QCoro::Task<PracticeStats> stats);
-    static QCoro::Task<> ensureRows(store::DatabaseBridge& db, qint64 libraryId, QString language);
+    // Inserts the missing rows unless nothing changed since the last call (or `force`).
+    static QCoro::Task<> ensureRows(
+        store::DatabaseBridge& db, qint64 libraryId, QString language, bool force = false);
 
     // The library, while a language is bound too; the queues and counts are empty otherwise.
     [[nodiscard]] std::optional<qint64> boundLibrary() const

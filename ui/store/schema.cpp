@@ -64,8 +64,10 @@ QCoro::Task<> createTables(DatabaseBridge& db)
     const Rows columns = co_await db.select(u"PRAGMA table_info(progress)"_s);
     const bool hasLanguage
         = std::ranges::any_of(columns, [](const Row& row) { return row[u"name"].toString() == u"language"; });
-    if (!hasLanguage)
+    if (!hasLanguage) {
         co_await db.execute(u"DROP TABLE IF EXISTS progress"_s);
+        co_await db.execute(u"DROP TABLE IF EXISTS progress_complete"_s);
+    }
 
     co_await db.execute(u"CREATE TABLE IF NOT EXISTS progress ("
                         " id INTEGER PRIMARY KEY AUTOINCREMENT,"
@@ -88,6 +90,30 @@ QCoro::Task<> createTables(DatabaseBridge& db)
 
     co_await db.execute(u"CREATE INDEX IF NOT EXISTS idx_progress_next_review ON progress(next_review)"_s);
     co_await db.execute(u"CREATE INDEX IF NOT EXISTS idx_words_library ON words(library_id)"_s);
+
+    // A mark per library and language whose words all had a progress row when it was made.
+    // The triggers drop it whenever that may stop holding, on every connection. A row that
+    // INSERT OR REPLACE removes fires no trigger: such writers drop the marks themselves.
+    co_await db.execute(u"CREATE TABLE IF NOT EXISTS progress_complete ("
+                        " library_id INTEGER NOT NULL,"
+                        " language TEXT NOT NULL,"
+                        " PRIMARY KEY (library_id, language)) WITHOUT ROWID"_s);
+    co_await db.execute(
+        u"CREATE INDEX IF NOT EXISTS idx_progress_complete_language ON progress_complete(language)"_s);
+    co_await db.execute(u"CREATE TRIGGER IF NOT EXISTS progress_incomplete_word_added AFTER INSERT ON words"
+                        " BEGIN DELETE FROM progress_complete WHERE library_id = NEW.library_id; END"_s);
+    co_await db.execute(
+        u"CREATE TRIGGER IF NOT EXISTS progress_incomplete_word_moved AFTER UPDATE OF library_id ON words"
+        " BEGIN DELETE FROM progress_complete WHERE library_id = NEW.library_id; END"_s);
+    co_await db.execute(
+        u"CREATE TRIGGER IF NOT EXISTS progress_incomplete_row_removed AFTER DELETE ON progress"
+        " BEGIN DELETE FROM progress_complete WHERE language = OLD.language; END"_s);
+    co_await db.execute(
+        u"CREATE TRIGGER IF NOT EXISTS progress_incomplete_row_moved AFTER UPDATE OF word_id, language"
+        " ON progress BEGIN DELETE FROM progress_complete WHERE language = OLD.language; END"_s);
+    co_await db.execute(
+        u"CREATE TRIGGER IF NOT EXISTS progress_incomplete_library_removed AFTER DELETE ON libraries"
+        " BEGIN DELETE FROM progress_complete WHERE library_id = OLD.id; END"_s);
 }
 
 QCoro::Task<> createAndSeed(DatabaseBridge& db, const QList<BuiltinLibrary>& libraries)

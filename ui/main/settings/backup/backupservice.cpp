@@ -79,7 +79,10 @@ QCoro::Task<qsizetype> mergeBackup(store::DatabaseBridge& db, BackupFile file)
     const QString dailyRow
         = u"INSERT OR REPLACE INTO daily_activity (date, words_reviewed, words_learned) VALUES ($1, $2, $3)"_s;
     QList<store::DatabaseBridge::Step> steps;
-    steps.reserve(file.progress.size() + file.daily.size());
+    steps.reserve(file.progress.size() + file.daily.size() + 1);
+    // A replaced row leaves its word without one and fires no trigger: every library is
+    // checked for missing rows again.
+    steps.append({u"DELETE FROM progress_complete"_s, {}});
     std::optional<BackupRowError> refused;
     try {
         for (const QJsonValue& value : std::as_const(file.progress))
