@@ -263,6 +263,21 @@ private slots:
         QVERIFY(!a.session->signedIn());
     }
 
+    // Without a network of its own a session signs in through its page's one manager.
+    void pageNetwork()
+    {
+        Account a;
+        a.service.reply = json({{u"ok"_s, true}, {u"token"_s, token}});
+        AccountSession session(*a.store.page);
+        session.setOrigins({a.service.server.url(), {}});
+        session.setSettings(&a.settings);
+        QNetworkAccessManager& shared = a.store.page->network();
+        QCOMPARE(&a.store.page->network(), &shared);
+        QCOMPARE(shared.parent(), a.store.page.get());
+        QVERIFY(wait(session.loginAsync(u"a@b.c"_s, password)).ok);
+        QCOMPARE(a.service.server.requests().size(), 1);
+    }
+
     // Logging out empties both keys for every page and sends nothing.
     void logout()
     {

@@ -560,7 +560,8 @@ private slots:
         Form form;
         auto entry = std::make_unique<WordEntry>();
         entry->setServices({form.account.url(), form.openRouter.url()});
-        entry->setSettings(&form.settings); // its own network
+        entry->setNetwork(&form.network); // outlives the form, as the page's does
+        entry->setSettings(&form.settings);
         form.replies.insert(u"cat"_s, Canned{.delayMs = 200});
         entry->editEnglish(u"cat"_s);
         QTRY_COMPARE(form.account.requests().size(), 1);

@@ -1,7 +1,5 @@
 #include "store/pagebound.h"
 
-#include <QQmlEngine>
-
 Q_LOGGING_CATEGORY(lcStore, "mirvo.store")
 
 namespace mirvo::store {
@@ -45,11 +43,7 @@ void PageBound::scheduleStart()
 
 PageContext& PageBound::page()
 {
-    if (!m_page)
-        m_page = PageContext::of(qmlEngine(this));
-    if (!m_page)
-        throw DatabaseError(QStringLiteral("not part of a page"));
-    return *m_page;
+    return PageContext::pageOf(this, m_page);
 }
 
 QCoro::Task<QVariant> PageBound::answer(QCoro::Task<QVariant> task)

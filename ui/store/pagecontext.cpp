@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
 #include <QPromise>
 #include <QQmlEngine>
 
@@ -30,6 +31,27 @@ void PageContext::attachTo(QQmlEngine& engine)
 PageContext* PageContext::of(const QQmlEngine* engine)
 {
     return engine ? engine->findChild<PageContext*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+PageContext* PageContext::findPage(const QObject* object, PageContext*& known)
+{
+    if (!known)
+        known = of(qmlEngine(object));
+    return known;
+}
+
+PageContext& PageContext::pageOf(const QObject* object, PageContext*& known)
+{
+    if (PageContext* page = findPage(object, known))
+        return *page;
+    throw DatabaseError(QStringLiteral("not part of a page"));
+}
+
+QNetworkAccessManager& PageContext::network()
+{
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    return *m_network;
 }
 
 PageContext* PageContext::create(QQmlEngine* engine, QJSEngine*)

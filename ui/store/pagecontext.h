@@ -15,6 +15,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class QJSEngine;
+class QNetworkAccessManager;
 class QQmlEngine;
 
 namespace mirvo::store {
@@ -49,6 +50,12 @@ public:
     // Makes this the context of the engine's page; the engine owns it from then on.
     void attachTo(QQmlEngine& engine);
     [[nodiscard]] static PageContext* of(const QQmlEngine* engine);
+    // The page `object` is part of: `known` when set (a page passed in), else its QML
+    // engine's context, then kept in `known`. Every type finds its page this way. Throws
+    // DatabaseError "not part of a page" when there is none; `findPage` answers none
+    // instead, for the callers that must cope (a destructor, a page that may be gone).
+    [[nodiscard]] static PageContext& pageOf(const QObject* object, PageContext*& known);
+    [[nodiscard]] static PageContext* findPage(const QObject* object, PageContext*& known);
     // The singleton of an engine: its attached context, or none.
     static PageContext* create(QQmlEngine* engine, QJSEngine* js);
 
@@ -57,6 +64,8 @@ public:
     [[nodiscard]] const platform::SecretProtector& secrets() const { return m_secrets; }
     [[nodiscard]] TranslationLookup& translations() { return m_translations; }
     [[nodiscard]] PronunciationPlayer& pronunciation();
+    // The page's one network manager, made on first use.
+    [[nodiscard]] QNetworkAccessManager& network();
 
     // The page's one database handle. The first request opens it; every later request,
     // also one made while the open runs, gets the same outcome. A failure is kept for
@@ -83,6 +92,7 @@ private:
     platform::SecretProtector m_secrets;
     TranslationLookup m_translations;
     std::unique_ptr<PronunciationPlayer> m_pronunciation;
+    QNetworkAccessManager* m_network = nullptr; // a child, made on first use
     QFuture<std::expected<void, QString>> m_opened;
 };
 

@@ -3,8 +3,6 @@
 #include "store/numberformat.h"
 #include "store/pagebound.h"
 
-#include <QQmlEngine>
-
 namespace mirvo::ui {
 
 using namespace Qt::StringLiterals;
@@ -24,11 +22,7 @@ LibraryWords::LibraryWords(store::PageContext& page, qint64 libraryId, QString l
 
 store::PageContext& LibraryWords::page()
 {
-    if (!m_page)
-        m_page = store::PageContext::of(qmlEngine(this));
-    if (!m_page)
-        throw store::DatabaseError(u"not part of a page"_s);
-    return *m_page;
+    return store::PageContext::pageOf(this, m_page);
 }
 
 int LibraryWords::rowCount(const QModelIndex& parent) const

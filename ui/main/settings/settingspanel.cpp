@@ -5,8 +5,6 @@
 #include "store/settingskeys.h"
 #include "store/settingvalues.h"
 
-#include <QQmlEngine>
-
 namespace mirvo::ui {
 
 using namespace Qt::StringLiterals;
@@ -60,11 +58,7 @@ void SettingsPanel::setSettings(store::SettingsStore* settings)
 
 store::PageContext& SettingsPanel::page()
 {
-    if (!m_page)
-        m_page = store::PageContext::of(qmlEngine(this));
-    if (!m_page)
-        throw store::DatabaseError(u"not part of a page"_s);
-    return *m_page;
+    return store::PageContext::pageOf(this, m_page);
 }
 
 QString SettingsPanel::value(QStringView key) const

@@ -62,7 +62,7 @@ void WordEntry::setWords(store::WordStore* words)
 
 void WordEntry::setNetwork(QNetworkAccessManager* network)
 {
-    m_network = std::shared_ptr<QNetworkAccessManager>(network, [](QNetworkAccessManager*) {});
+    m_network = network;
 }
 
 void WordEntry::editEnglish(const QString& text)
@@ -128,13 +128,12 @@ void WordEntry::send(Side source)
 QCoro::Task<> WordEntry::translate(Side source, quint64 serial, QString text, QString languages)
 {
     const QPointer guard(this);
-    if (!m_network)
-        m_network = std::shared_ptr<QNetworkAccessManager>(
-            new QNetworkAccessManager, [](QNetworkAccessManager* network) { network->deleteLater(); });
-    const std::shared_ptr<QNetworkAccessManager> network = m_network;
     std::optional<TranslationResult> result;
     try {
-        result = co_await fetchTranslation(*network, m_services, setting(u"auth_token"_s),
+        // The page's manager outlives this form, and so do the requests in flight.
+        QNetworkAccessManager& network
+            = m_network ? *m_network : store::PageContext::pageOf(this, m_page).network();
+        result = co_await fetchTranslation(network, m_services, setting(u"auth_token"_s),
             setting(u"openrouter_api_key"_s), text, languages, m_limits);
     } catch (const std::exception& failure) {
         qCInfo(lcWordEntry).noquote() << "translation failed:" << QString::fromUtf8(failure.what());

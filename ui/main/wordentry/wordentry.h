@@ -58,7 +58,7 @@ public:
     [[nodiscard]] store::WordStore* words() const { return m_words; }
     void setWords(store::WordStore* words);
 
-    // Tests: other origins, another network and other limits.
+    // Tests: other origins, another network than the page's and other limits.
     void setServices(TranslationServices services) { m_services = std::move(services); }
     void setNetwork(QNetworkAccessManager* network);
     void setLimits(platform::HttpLimits limits) { m_limits = limits; }
@@ -124,8 +124,8 @@ private:
     QMetaObject::Connection m_settingsConnection;
     TranslationServices m_services = TranslationServices::fromBuild();
     platform::HttpLimits m_limits = translationLimits;
-    // Shared with the requests in flight, which may outlive this form.
-    std::shared_ptr<QNetworkAccessManager> m_network;
+    QPointer<QNetworkAccessManager> m_network; // none: the page's
+    store::PageContext* m_page = nullptr;
 };
 
 } // namespace mirvo::ui

@@ -101,17 +101,15 @@ QString AccountSession::initial() const
 
 void AccountSession::setNetwork(QNetworkAccessManager* network)
 {
-    m_network = std::shared_ptr<QNetworkAccessManager>(network, [](QNetworkAccessManager*) {});
+    m_network = network;
 }
 
 QCoro::Task<LoginResult> AccountSession::loginAsync(QString email, QString password)
 {
-    if (!m_network)
-        m_network = std::shared_ptr<QNetworkAccessManager>(
-            new QNetworkAccessManager, [](QNetworkAccessManager* network) { network->deleteLater(); });
-    const std::shared_ptr<QNetworkAccessManager> network = m_network;
+    // The page's manager outlives this object, and so does the request in flight.
+    QNetworkAccessManager& network = m_network ? *m_network : page().network();
     const QPointer<store::SettingsStore> settings = m_settings;
-    const LoginReply reply = co_await requestLogin(*network, m_origins.service, email, password, m_limits);
+    const LoginReply reply = co_await requestLogin(network, m_origins.service, email, password, m_limits);
     if (!reply.result.ok || reply.token.isEmpty())
         co_return reply.result;
     // Stored also when the form has gone in the meantime.

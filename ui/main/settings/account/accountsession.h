@@ -78,7 +78,7 @@ public:
     [[nodiscard]] const QString& prompt() const { return m_prompt; }
     [[nodiscard]] bool busy() const { return m_busy; }
 
-    // Tests: other origins, another network and other limits.
+    // Tests: other origins, another network than the page's and other limits.
     void setOrigins(AccountOrigins origins) { m_origins = std::move(origins); }
     void setNetwork(QNetworkAccessManager* network);
     void setLimits(platform::HttpLimits limits) { m_limits = limits; }
@@ -122,8 +122,7 @@ private:
     bool m_busy = false;
     AccountOrigins m_origins = AccountOrigins::fromBuild();
     platform::HttpLimits m_limits = loginLimits;
-    // Shared with a request in flight, which may outlive this object.
-    std::shared_ptr<QNetworkAccessManager> m_network;
+    QPointer<QNetworkAccessManager> m_network; // none: the page's
 };
 
 } // namespace mirvo::ui

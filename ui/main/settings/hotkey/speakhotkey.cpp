@@ -3,7 +3,6 @@
 #include "store/pagebound.h"
 
 #include <QKeyEvent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -110,9 +109,7 @@ SpeakHotkey::~SpeakHotkey()
 
 store::PageContext* SpeakHotkey::page()
 {
-    if (!m_page)
-        m_page = store::PageContext::of(qmlEngine(this));
-    return m_page;
+    return store::PageContext::findPage(this, m_page);
 }
 
 void SpeakHotkey::setSettings(store::SettingsStore* settings)

@@ -4,7 +4,6 @@
 
 #include <buildsettings.h>
 #include <QPointer>
-#include <QQmlEngine>
 
 namespace mirvo::ui {
 
@@ -49,9 +48,7 @@ QString UpdateState::currentVersion()
 
 store::PageContext* UpdateState::page()
 {
-    if (!m_page)
-        m_page = store::PageContext::of(qmlEngine(this));
-    if (m_page && !std::exchange(m_listening, true))
+    if (store::PageContext::findPage(this, m_page) && !std::exchange(m_listening, true))
         connect(&m_page->bus(), &store::EventBus::delivered, this, &UpdateState::follow);
     return m_page;
 }
