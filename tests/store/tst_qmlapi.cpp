@@ -91,6 +91,38 @@ private slots:
         engine.addImportPath(u"qrc:/"_s);
         QCOMPARE(PageContext::of(&engine), nullptr);
     }
+
+    // An object finds its engine's page once and keeps it; one outside any page finds none,
+    // and asking for its page throws.
+    void findingThePage()
+    {
+        QTemporaryDir dir;
+        StoreFixture store(dir.path());
+        PageContext* const attached = store.page.get();
+        QQmlEngine engine;
+        store.page.release()->attachTo(engine);
+        QQmlComponent component(&engine);
+        component.setData("import QtQml\nQtObject {}\n", QUrl());
+        std::unique_ptr<QObject> inPage(component.create());
+        QVERIFY2(inPage, qPrintable(component.errorString()));
+
+        PageContext* known = nullptr;
+        QCOMPARE(PageContext::findPage(inPage.get(), known), attached);
+        QCOMPARE(known, attached);
+        QCOMPARE(&PageContext::pageOf(inPage.get(), known), attached);
+
+        const QObject outside;
+        PageContext* none = nullptr;
+        QCOMPARE(PageContext::findPage(&outside, none), nullptr);
+        try {
+            (void)PageContext::pageOf(&outside, none);
+            QFAIL("no page, yet no error");
+        } catch (const DatabaseError& error) {
+            QCOMPARE(error.message(), u"not part of a page"_s);
+        }
+        PageContext* passedIn = attached;
+        QCOMPARE(&PageContext::pageOf(&outside, passedIn), attached);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestQmlApi)
