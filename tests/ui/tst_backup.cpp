@@ -325,6 +325,29 @@ private slots:
         QVERIFY(s.daily().isEmpty());
     }
 
+    // An imported row that takes the id of another word's row leaves that word without one;
+    // the next queue gives it one again.
+    void importedRowsAreCheckedAgain()
+    {
+        Store s;
+        const qint64 library
+            = wait(s.store.db.select(u"SELECT library_id FROM words WHERE id = $1"_s, s.words[1]))
+                  .first()[u"library_id"]
+                  .toLongLong();
+        learning::PracticeStore practice(*s.store.page, library, u"ru"_s);
+        (void)wait(practice.fetchDueCardsAsync());
+        const QString rowOf = u"SELECT id FROM progress WHERE word_id = $1 AND language = 'ru'"_s;
+        const qint64 taken = wait(s.store.db.select(rowOf, s.words[1])).first()[u"id"].toLongLong();
+        const QString text
+            = u"{\"version\": 1, \"progress\": [{\"id\": %1, \"word_id\": %2, \"language\": \"de\"}]}"_s
+                  .arg(taken)
+                  .arg(s.words[0]);
+        QCOMPARE(s.import(text.toUtf8()), u"Imported 1 records"_s);
+        QVERIFY(wait(s.store.db.select(rowOf, s.words[1])).isEmpty());
+        (void)wait(practice.fetchNewCardsAsync(20));
+        QCOMPARE(wait(s.store.db.select(rowOf, s.words[1])).size(), 1);
+    }
+
     // Numbers and texts that SQLite keeps as they came (text in number columns, numbers
     // past any range) are imported; practice and the statistics still work on those rows,
     // and a rating writes a day count and a date.
