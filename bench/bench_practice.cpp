@@ -29,12 +29,23 @@ using mirvo::bench::millisecondsOnce;
 using mirvo::bench::print;
 using mirvo::bench::run;
 
-void measure(PracticeStore& store)
+// A word added to the library, then the due queue: the progress-row check runs again.
+QCoro::Task<> addWordThenFetch(DatabaseBridge& db, PracticeStore& store)
+{
+    co_await db.execute(
+        u"INSERT INTO words (library_id, word_en, word_ru) VALUES ($1, 'added', 'добавлено')"_s,
+        *store.libraryId());
+    co_await store.fetchDueCardsAsync();
+}
+
+void measure(DatabaseBridge& db, PracticeStore& store)
 {
     print("getStats (median)", medianMilliseconds(RUNS, [&] { return store.getStatsAsync(); }));
     print("fetchDueCards (median)", medianMilliseconds(RUNS, [&] { return store.fetchDueCardsAsync(); }));
-    print("  of which ensureProgressRows (median)",
+    print("  of which the progress-row check (median)",
         medianMilliseconds(RUNS, [&] { return store.ensureProgressRowsAsync(); }));
+    print("add a word, then fetchDueCards (median)",
+        medianMilliseconds(RUNS, [&] { return addWordThenFetch(db, store); }));
     print("fetchNewCardsAsync(20) (median)",
         medianMilliseconds(RUNS, [&] { return store.fetchNewCardsAsync(20); }));
     print("fetchLearnedCardsAsync() (median)",
@@ -97,7 +108,7 @@ int main(int argc, char* argv[])
     PracticeStore builtin(page, c2Id, u"ru"_s);
     print("getStats, first call (makes the progress rows)",
         millisecondsOnce([&] { return builtin.getStatsAsync(); }));
-    measure(builtin);
+    measure(db, builtin);
 
     constexpr int WORDS = 100'000;
     const QStringList languages{
@@ -126,10 +137,10 @@ int main(int argc, char* argv[])
         "custom library (%d words, progress rows in %lld languages; set up in %.0f ms), language ru\n", WORDS,
         qint64(languages.size()), double(setup.elapsed()));
     PracticeStore large(page, customId, u"ru"_s);
-    measure(large);
+    measure(db, large);
 
     PracticeStore fresh(page, customId, u"vi"_s);
-    print("getStats, new language (makes 100,000 rows)",
+    print("getStats, new language (makes 100,010 rows)",
         millisecondsOnce([&] { return fresh.getStatsAsync(); }));
 
     measureDurability();

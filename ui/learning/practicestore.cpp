@@ -119,15 +119,12 @@ QCoro::Task<QVariantList> PracticeStore::queryDueCards()
     const QPointer guard(this);
     DatabaseBridge* db = co_await page().openDatabase();
     co_await ensureRows(*db, *libraryId, language);
-    const Rows rows
-        = co_await db->select(u"SELECT w.*, p.ease_factor, p.interval, p.repetitions, p.next_review FROM"
-                              " (SELECT p.id, p.next_review AS due, RANDOM() AS shuffle FROM words w"
-                              " JOIN progress p ON w.id = p.word_id AND p.language = $2"
-                              " WHERE w.library_id = $1 AND p.next_review <= datetime('now')"
-                              " ORDER BY due, shuffle LIMIT 20) pick"
-                              " JOIN progress p ON p.id = pick.id JOIN words w ON w.id = p.word_id"
-                              " ORDER BY pick.due, pick.shuffle"_s,
-            *libraryId, language);
+    const Rows rows = co_await db->select(
+        u"SELECT w.*, p.ease_factor, p.interval, p.repetitions, p.next_review FROM words w"
+        " JOIN progress p ON w.id = p.word_id AND p.language = $2"
+        " WHERE w.library_id = $1 AND p.next_review <= datetime('now')"
+        " ORDER BY p.next_review ASC, RANDOM() LIMIT 20"_s,
+        *libraryId, language);
     QVariantList cards = toMaps(rows);
     // A queue for a library or language no longer bound is returned, not kept.
     if (guard && libraryId == m_libraryId && language == m_language) {
@@ -145,15 +142,12 @@ QCoro::Task<QVariantList> PracticeStore::fetchNewCardsAsync(int limit)
     const QString language = m_language;
     DatabaseBridge* db = co_await page().openDatabase();
     co_await ensureRows(*db, *libraryId, language);
-    const Rows rows
-        = co_await db->select(u"SELECT w.*, p.ease_factor, p.interval, p.repetitions, p.next_review FROM"
-                              " (SELECT p.id, RANDOM() AS shuffle FROM words w"
-                              " JOIN progress p ON w.id = p.word_id AND p.language = $3"
-                              " WHERE w.library_id = $1 AND p.repetitions < 3"
-                              " ORDER BY shuffle LIMIT $2) pick"
-                              " JOIN progress p ON p.id = pick.id JOIN words w ON w.id = p.word_id"
-                              " ORDER BY pick.shuffle"_s,
-            *libraryId, limit, language);
+    const Rows rows = co_await db->select(
+        u"SELECT w.*, p.ease_factor, p.interval, p.repetitions, p.next_review FROM words w"
+        " JOIN progress p ON w.id = p.word_id AND p.language = $3"
+        " WHERE w.library_id = $1 AND p.repetitions < 3"
+        " ORDER BY RANDOM() LIMIT $2"_s,
+        *libraryId, limit, language);
     co_return toMaps(rows);
 }
 
