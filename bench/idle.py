@@ -6,7 +6,7 @@ word card runs, and how its memory moves while the card changes every second.
 
 Wake-ups are voluntary context switches read from /proc/PID/task/*/status, for the GUI
 thread and for all threads, over a minute at the default 10 s interval (main window never
-shown). Memory is PSS and private memory from /proc/PID/smaps_rollup, sampled every 15 s over the creep run at a
+shown). Memory is PSS and anonymous memory from /proc/PID/smaps_rollup, sampled every 15 s over the creep run at a
 1 s interval after a minute of warm-up; the slope is a least-squares line. Prints figures; it
 does not pass or fail."""
 
@@ -36,15 +36,22 @@ def switches(pid):
 
 
 def memory_mb(pid):
-    """PSS, and the private part (what this process alone holds: not moved by other
-    programs mapping the same libraries)."""
+    """PSS, and the anonymous memory (heaps, the script heap, stacks: what the process
+    itself allocated, not moved by other programs mapping the same files)."""
     fields = {}
     with open(f"/proc/{pid}/smaps_rollup") as rollup:
         for line in rollup:
             key, _, value = line.partition(":")
             if value.strip().endswith("kB"):
                 fields[key] = int(value.split()[0])
-    return fields.get("Pss", 0) / 1024, (fields.get("Private_Clean", 0) + fields.get("Private_Dirty", 0)) / 1024
+    return fields.get("Pss", 0) / 1024, fields.get("Anonymous", 0) / 1024
+
+
+def cpu_seconds(pid):
+    """User and system time of all the process's threads."""
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def slope(points):
@@ -123,6 +130,7 @@ def main():
             proc, _ = start(desktop, args.binary, home, interval=1000)
             time.sleep(60)  # warm-up: caches of the first minute are not a creep
             started = time.monotonic()
+            cpu_before = cpu_seconds(proc.pid)
             pss, private = [], []
             while time.monotonic() - started < args.creep_minutes * 60:
                 hours = (time.monotonic() - started) / 3600
@@ -130,11 +138,15 @@ def main():
                 pss.append((hours, shared_too))
                 private.append((hours, own))
                 time.sleep(15)
+            changes = (time.monotonic() - started)  # one a second
+            cpu = cpu_seconds(proc.pid) - cpu_before
             stop(proc)
+            print(f"CPU per card change at a 1 s interval: {cpu / changes * 1000:.1f} ms"
+                  f" ({cpu:.1f} s over {changes:.0f} changes)")
             print(f"memory while the card changes every second, {args.creep_minutes:g} min after 1 min warm-up,"
                   f" {len(pss)} samples")
-            for label, points in (("private", private), ("PSS", pss)):
-                print(f"  {label:<8} first {points[0][1]:6.1f} MB, last {points[-1][1]:6.1f} MB,"
+            for label, points in (("anonymous", private), ("PSS", pss)):
+                print(f"  {label:<9} first {points[0][1]:6.1f} MB, last {points[-1][1]:6.1f} MB,"
                       f" slope {slope(points):+.2f} MB/hour")
     finally:
         desktop.stop()

@@ -8,4 +8,8 @@ namespace mirvo::platform {
 // Call before the window is first shown.
 void keepOutOfTaskbar(QWindow& window);
 
+// Sets the opacity the window system blends the whole window with, at once: on X11 the
+// request is sent now, not when the next frame happens to be drawn.
+void setWindowOpacity(QWindow& window, double opacity);
+
 } // namespace mirvo::platform

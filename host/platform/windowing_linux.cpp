@@ -37,4 +37,12 @@ void keepOutOfTaskbar(QWindow& window)
     xcb_flush(connection);
 }
 
+void setWindowOpacity(QWindow& window, double opacity)
+{
+    window.setOpacity(opacity);
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 && x11->connection())
+        xcb_flush(x11->connection());
+}
+
 } // namespace mirvo::platform

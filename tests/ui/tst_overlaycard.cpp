@@ -91,6 +91,47 @@ private slots:
         QCOMPARE(cssColor(u"#fef3c7"), QColor(0xfe, 0xf3, 0xc7));
     }
 
+    void fadeFollowsTheEaseCurve_data()
+    {
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("to");
+        QTest::addColumn<int>("elapsed");
+        QTest::addColumn<double>("value");
+        QTest::newRow("start") << 0.0 << 1.0 << 0 << 0.0;
+        QTest::newRow("half way in") << 0.0 << 1.0 << 200 << 0.8024; // CSS "ease" at 50 %
+        QTest::newRow("half way out") << 1.0 << 0.0 << 200 << 0.1976;
+        QTest::newRow("end") << 0.0 << 1.0 << 400 << 1.0;
+        QTest::newRow("past the end") << 1.0 << 0.0 << 5000 << 0.0;
+        QTest::newRow("from part way") << 0.5 << 1.0 << 200 << 0.9012;
+    }
+
+    void fadeFollowsTheEaseCurve()
+    {
+        QFETCH(double, from);
+        QFETCH(double, to);
+        QFETCH(int, elapsed);
+        QFETCH(double, value);
+        QVERIFY2(std::abs(Fade::at(from, to, elapsed) - value) < 0.002,
+            qPrintable(QString::number(Fade::at(from, to, elapsed))));
+    }
+
+    // The window fades in steps over the fade's time, and then the fade's timer stops.
+    void cardFadesInStepsThenSleeps()
+    {
+        Pages pages;
+        OverlayCard card(pages.overlay, noWait);
+        QSignalSpy steps(&card, &OverlayCard::fadeChanged);
+        QTRY_VERIFY(card.hasWord() && card.shown());
+        QTRY_COMPARE(card.fade(), 1.0);
+        QVERIFY2(steps.count() >= 5, qPrintable(QString::number(steps.count())));
+        QVERIFY(!card.fading().running());
+        steps.clear();
+        wait(card.changeCycle());
+        QVERIFY(card.shown());
+        QTRY_VERIFY(!card.fading().running());
+        QCOMPARE(card.fade(), 1.0);
+    }
+
     void leadingIntegers_data()
     {
         QTest::addColumn<QString>("text");

@@ -247,6 +247,8 @@ private slots:
         auto* card = overlay.rootObject()->findChild<ui::OverlayCard*>();
         QVERIFY(card);
         QTRY_VERIFY(card->hasWord() && card->shown());
+        // The window fades, not the card's drawing.
+        QTRY_COMPARE(overlay.opacity(), 1.0);
 
         // Only the other word can come next.
         const QString before = card->wordEn();

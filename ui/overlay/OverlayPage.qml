@@ -5,8 +5,11 @@ import Mirvo.Ui
 Item {
     id: page
 
+    // The window itself fades (the compositor blends it), so a change of word draws the
+    // card once instead of on every step of the fade.
     OverlayCard {
         id: card
+        window: page.Window.window
     }
 
     Rectangle {
@@ -18,15 +21,6 @@ Item {
         border.color: card.border
         radius: card.radius
         clip: true
-        opacity: card.shown ? 1 : 0
-
-        Behavior on opacity {
-            NumberAnimation {
-                duration: 400
-                easing.type: Easing.Bezier
-                easing.bezierCurve: [0.25, 0.1, 0.25, 1, 1, 1] // CSS "ease"
-            }
-        }
 
         Column {
             anchors.verticalCenter: parent.verticalCenter

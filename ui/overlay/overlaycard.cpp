@@ -2,6 +2,7 @@
 
 #include "overlay/overlaylook.h"
 #include "platform/processclock.h"
+#include "platform/windowing.h"
 #include "shared/appfonts.h"
 #include "shared/fonts.h"
 
@@ -48,6 +49,11 @@ OverlayCard::OverlayCard(store::PageContext& page, Sleep sleep, QObject* parent)
 
 void OverlayCard::wireTimer()
 {
+    connect(&m_fade, &Fade::valueChanged, this, [this] {
+        if (m_window)
+            platform::setWindowOpacity(*m_window, m_fade.value());
+        emit fadeChanged();
+    });
     m_timer.setInterval(m_interval);
     connect(
         &m_timer, &QTimer::timeout, this, [this] { store::runDetached(changeCycle(), u"overlay change"_s); });
@@ -265,10 +271,21 @@ void OverlayCard::renderTranslation()
     emit wordChanged();
 }
 
+void OverlayCard::setWindow(QWindow* window)
+{
+    if (m_window == window)
+        return;
+    m_window = window;
+    if (m_window)
+        platform::setWindowOpacity(*m_window, m_fade.value());
+    emit windowChanged();
+}
+
 void OverlayCard::setShown(bool shown)
 {
     if (std::exchange(m_shown, shown) == shown)
         return;
+    m_fade.fadeTo(shown ? 1 : 0);
     emit shownChanged();
     autoSpeakIfDue();
 }

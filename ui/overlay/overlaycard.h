@@ -1,5 +1,6 @@
 #pragma once
 
+#include "overlay/fade.h"
 #include "store/pacing.h"
 #include "store/pagebound.h"
 
@@ -8,9 +9,11 @@
 #include <optional>
 #include <QColor>
 #include <QHash>
+#include <QPointer>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <QVariantMap>
+#include <QWindow>
 
 namespace mirvo::ui {
 
@@ -26,6 +29,10 @@ class OverlayCard : public store::PageBound
     Q_PROPERTY(QString transcription READ transcription NOTIFY wordChanged)
     Q_PROPERTY(QString translation READ translation NOTIFY wordChanged)
     Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
+    // How far the card has faded in, 0 to 1: the window's opacity.
+    Q_PROPERTY(double fade READ fade NOTIFY fadeChanged)
+    // The window that fades with the card.
+    Q_PROPERTY(QWindow* window READ window WRITE setWindow NOTIFY windowChanged)
     Q_PROPERTY(int fontSize READ fontSize NOTIFY lookChanged)
     Q_PROPERTY(int transcriptionSize READ transcriptionSize NOTIFY lookChanged)
     Q_PROPERTY(int translationSize READ translationSize NOTIFY lookChanged)
@@ -57,6 +64,10 @@ public:
         return m_word ? m_word->value(QStringLiteral("id")).toLongLong() : 0;
     }
     [[nodiscard]] bool shown() const { return m_shown; }
+    [[nodiscard]] double fade() const { return m_fade.value(); }
+    [[nodiscard]] const Fade& fading() const { return m_fade; }
+    [[nodiscard]] QWindow* window() const { return m_window; }
+    void setWindow(QWindow* window);
 
     [[nodiscard]] int interval() const { return m_interval; }
     [[nodiscard]] qint64 library() const { return m_library; }
@@ -99,6 +110,8 @@ public:
 signals:
     void wordChanged();
     void shownChanged();
+    void fadeChanged();
+    void windowChanged();
     void lookChanged();
     // Asked to pronounce a word (for tests; the card's player does the speaking).
     void pronounced(const QString& word);
@@ -131,6 +144,8 @@ private:
     QString m_translation;
     QString m_translationLanguage;
     bool m_shown = false;
+    Fade m_fade;
+    QPointer<QWindow> m_window;
     bool m_listening = false;
 
     int m_interval = 10000;
