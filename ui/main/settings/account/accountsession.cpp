@@ -217,9 +217,8 @@ void AccountSession::openSitePage(const QString& path)
     Json args = Json::object();
     args["url"] = platform::serviceUrl(m_origins.site, path).toString().toStdString();
     auto open = [](AccountSession* self, Json args) -> QCoro::Task<> {
-        const CommandResult result = co_await self->page().invoke(u"open_url"_s, std::move(args));
-        if (!result)
-            qCWarning(lcAccount).noquote() << "cannot open a site page:" << result.error();
+        // A failure is logged by the command bridge.
+        co_await self->page().invoke(u"open_url"_s, std::move(args));
     };
     store::runDetached(open(this, std::move(args)), u"opening a site page"_s);
 }
