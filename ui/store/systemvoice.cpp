@@ -92,7 +92,7 @@ void TextToSpeechVoice::say(const QString& word)
 {
     if (!ensureEngine())
         return;
-    m_engine->stop();
+    stopSpeaking();
     m_word = word;
     m_retried = false;
     m_engine->setRate(systemVoiceRate);
@@ -103,6 +103,14 @@ void TextToSpeechVoice::stop()
 {
     m_word.clear();
     if (m_engine)
+        stopSpeaking();
+}
+
+void TextToSpeechVoice::stopSpeaking()
+{
+    // Qt 6.4's Flite engine tears its audio output down twice, and may crash, when it is told
+    // to stop while it says nothing.
+    if (m_engine->state() == QTextToSpeech::Speaking || m_engine->state() == QTextToSpeech::Paused)
         m_engine->stop();
 }
 

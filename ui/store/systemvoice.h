@@ -43,6 +43,7 @@ public:
 
 private:
     bool ensureEngine();
+    void stopSpeaking();
 
     std::unique_ptr<QTextToSpeech> m_engine;
     QString m_word; // being spoken, for one retry after a playback failure
