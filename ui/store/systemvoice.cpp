@@ -74,6 +74,12 @@ bool TextToSpeechVoice::ensureEngine()
             }
         });
 
+    QObject::connect(
+        m_engine.get(), &QTextToSpeech::stateChanged, m_engine.get(), [this](QTextToSpeech::State state) {
+            if (state == QTextToSpeech::Ready && m_pending && !m_word.isEmpty())
+                speakNow();
+        });
+
     const QList<QLocale> locales = m_engine->availableLocales();
     const qsizetype english = englishLocaleIndex(locales);
     if (english < 0) {
@@ -92,26 +98,30 @@ void TextToSpeechVoice::say(const QString& word)
 {
     if (!ensureEngine())
         return;
-    stopSpeaking();
     m_word = word;
     m_retried = false;
+    // Qt 6.4's Flite engine tears its audio output down twice, and may crash, when it is
+    // stopped or given a word while it speaks: the newest word waits for the one being said
+    // (a word takes well under a second), and words in between are dropped.
+    if (m_engine->state() == QTextToSpeech::Speaking) {
+        m_pending = true;
+        return;
+    }
+    speakNow();
+}
+
+void TextToSpeechVoice::speakNow()
+{
+    m_pending = false;
     m_engine->setRate(systemVoiceRate);
-    m_engine->say(word);
+    m_engine->say(m_word);
 }
 
 void TextToSpeechVoice::stop()
 {
+    // The word being said ends by itself (see say()); nothing waits after it.
     m_word.clear();
-    if (m_engine)
-        stopSpeaking();
-}
-
-void TextToSpeechVoice::stopSpeaking()
-{
-    // Qt 6.4's Flite engine tears its audio output down twice, and may crash, when it is told
-    // to stop while it says nothing.
-    if (m_engine->state() == QTextToSpeech::Speaking || m_engine->state() == QTextToSpeech::Paused)
-        m_engine->stop();
+    m_pending = false;
 }
 
 } // namespace mirvo::store

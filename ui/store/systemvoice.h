@@ -43,11 +43,12 @@ public:
 
 private:
     bool ensureEngine();
-    void stopSpeaking();
+    void speakNow();
 
     std::unique_ptr<QTextToSpeech> m_engine;
     QString m_word; // being spoken, for one retry after a playback failure
     bool m_retried = false;
+    bool m_pending = false; // m_word waits for the word being said
     bool m_unavailable = false;
 };
 
