@@ -109,14 +109,20 @@ class SpeechTest(DesktopTest):
         main = MainWindow(app)
         time.sleep(1.0)
         main.click(main.width / 2 + SETTINGS_TAB_OFFSET, 52)  # the "Settings" tab
-        for _ in range(9):  # down to the pronunciation card
+        # A window tall enough to show the whole pronunciation card with the page scrolled to
+        # its end: how far one wheel step moves does not matter then.
+        self.desktop.run("xdotool", "windowsize", str(main.window), str(main.width), "1000")
+        height = wait_for(lambda: self.desktop.info(main.window)["height"] >= 1000 and
+                          self.desktop.info(main.window)["height"], 5)
+        self.assertTrue(height, "the main window grows")
+        for _ in range(40):  # to the end of the page
             self.desktop.run("xdotool", "mousemove", "--window", str(main.window), str(main.width // 2), "400",
                              "click", "5")
-            time.sleep(0.1)
+            time.sleep(0.05)
         time.sleep(1.0)
         main.shot("e2e-speech-settings.png")
-        test_button = (main.width / 2, 520)  # " Test pronunciation"
-        system_pill = (main.inner_left + main.inner_width - 51, 380)  # "System voice"
+        test_button = (main.width / 2, height - 572)  # " Test pronunciation", 572 px above the end
+        system_pill = (main.inner_left + main.inner_width - 51, height - 712)  # "System voice"
 
         silence = self.sound.record(1.0)
         self.assertLess(silence, HEARD_RMS / 5, "the sink is quiet before anything is spoken")
