@@ -103,9 +103,9 @@ std::expected<Application::Started, QString> Application::start(const PageUrls& 
     connect(&m_tray, &Tray::toggleOverlayRequested, this, &Application::toggleOverlay);
     connect(&m_tray, &Tray::quitRequested, this, [] { QCoreApplication::exit(0); });
 
-    placeOverlayAtStart(databasePath);
     // On a first start the defaults exist only once the main page has made the store.
-    store::runDetached(placeOverlayWhenReady(databasePath), u"overlay placement"_s);
+    if (!placeOverlayAtStart(databasePath))
+        store::runDetached(placeOverlayWhenReady(databasePath), u"overlay placement"_s);
 
     // Some desktops have no tray at all: never leave the user without a window.
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
@@ -118,15 +118,17 @@ std::expected<Application::Started, QString> Application::start(const PageUrls& 
     return Started::Running;
 }
 
-void Application::placeOverlayAtStart(const QString& databasePath)
+bool Application::placeOverlayAtStart(const QString& databasePath)
 {
     QWindow* overlay = m_windows.overlay;
     if (!overlay)
-        return;
-    const OverlayStartSettings settings = overlayStartSettings(readOverlaySettingRows(databasePath));
+        return true;
+    const QHash<QString, QString> rows = readOverlaySettingRows(databasePath);
+    const OverlayStartSettings settings = overlayStartSettings(rows);
     overlay->setFlag(Qt::WindowTransparentForInput, true);
     overlay->resize(clampOverlaySize({settings.width, settings.height}));
     placeOnPrimaryMonitor(*overlay, settings.position, QSizeF(settings.width, settings.height));
+    return !rows.isEmpty();
 }
 
 QCoro::Task<> Application::placeOverlayWhenReady(QString databasePath)

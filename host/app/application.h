@@ -58,7 +58,8 @@ private:
     };
 
     Page createPage(const QString& label, const QUrl& url, bool overlay);
-    void placeOverlayAtStart(const QString& databasePath);
+    // Whether the store held overlay settings to place it by.
+    bool placeOverlayAtStart(const QString& databasePath);
     QCoro::Task<> placeOverlayWhenReady(QString databasePath);
     void showMain();
     void toggleOverlay();
