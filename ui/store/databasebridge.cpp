@@ -251,6 +251,37 @@ public:
         return outcome;
     }
 
+    // A job's failure, or a failure to begin or commit, leaves nothing behind.
+    std::exception_ptr runTransaction(
+        const std::function<void(DatabaseBridge::Connection&)>& job, DatabaseBridge::Connection& connection)
+    {
+        const bool own = m_db && sqlite3_get_autocommit(m_db) != 0;
+        const QString begin = own ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT job");
+        if (auto begun = run(begin, {}, nullptr); !begun)
+            return std::make_exception_ptr(DatabaseError(begun.error()));
+        std::exception_ptr failure;
+        try {
+            job(connection);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!failure) {
+            const QString end = own ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE job");
+            if (auto committed = run(end, {}, nullptr); !committed)
+                failure = std::make_exception_ptr(DatabaseError(committed.error()));
+        }
+        if (failure) {
+            if (own) {
+                if (sqlite3_get_autocommit(m_db) == 0)
+                    run(QStringLiteral("ROLLBACK"), {}, nullptr);
+            } else {
+                run(QStringLiteral("ROLLBACK TO job"), {}, nullptr);
+                run(QStringLiteral("RELEASE job"), {}, nullptr);
+            }
+        }
+        return failure;
+    }
+
 private:
     std::expected<Statement, QString> prepare(const QString& sql)
     {
@@ -384,6 +415,38 @@ QCoro::Task<> DatabaseBridge::executeInOrder(QList<Step> steps)
     const auto outcome = co_await postInOrder(std::move(steps));
     if (!outcome)
         throw DatabaseError(outcome.error());
+}
+
+ExecResult DatabaseBridge::Connection::execute(const QString& sql, const QVariantList& params)
+{
+    auto outcome = m_worker.run(sql, params, nullptr);
+    if (!outcome)
+        throw DatabaseError(outcome.error());
+    return *outcome;
+}
+
+Rows DatabaseBridge::Connection::select(const QString& sql, const QVariantList& params)
+{
+    Rows rows;
+    if (auto outcome = m_worker.run(sql, params, &rows); !outcome)
+        throw DatabaseError(outcome.error());
+    return rows;
+}
+
+QFuture<std::exception_ptr> DatabaseBridge::postTransaction(std::function<void(Connection&)> job)
+{
+    ++m_statementCount;
+    return postJob<std::exception_ptr>(m_worker, [worker = m_worker, job = std::move(job)] {
+        Connection connection(*worker);
+        return worker->runTransaction(job, connection);
+    });
+}
+
+QCoro::Task<> DatabaseBridge::transaction(std::function<void(Connection&)> job)
+{
+    const std::exception_ptr failure = co_await postTransaction(std::move(job));
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 QCoro::Task<Rows> DatabaseBridge::select(QString sql, QVariantList params)

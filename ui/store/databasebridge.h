@@ -3,6 +3,7 @@
 #include "store/row.h"
 
 #include <expected>
+#include <functional>
 #include <memory>
 #include <QCoro/QCoroTask>
 #include <QFuture>
@@ -79,15 +80,36 @@ public:
     // thrown. Inside a transaction already open, the steps simply join it.
     QCoro::Task<> executeInOrder(QList<Step> steps);
 
+    class Worker;
+
+    // The connection as a job on the worker thread sees it (see transaction). Both calls
+    // throw DatabaseError.
+    class Connection
+    {
+    public:
+        ExecResult execute(const QString& sql, const QVariantList& params = {});
+        Rows select(const QString& sql, const QVariantList& params = {});
+
+    private:
+        friend class DatabaseBridge;
+        explicit Connection(Worker& worker)
+            : m_worker(worker)
+        { }
+        Worker& m_worker;
+    };
+    // Runs `job` on the worker thread in one transaction, with nothing else in between:
+    // committed when it returns, rolled back whole when it throws, and its exception
+    // rethrown here. The job touches no object that lives on another thread.
+    QCoro::Task<> transaction(std::function<void(Connection&)> job);
+
     [[nodiscard]] QString path() const { return m_path; }
     // Statements handed to the worker so far (for tests and benchmarks).
     [[nodiscard]] quint64 statementCount() const { return m_statementCount; }
 
-    class Worker;
-
 private:
     QFuture<std::expected<ExecResult, QString>> post(QString sql, QVariantList params, Rows* rows);
     QFuture<std::expected<void, QString>> postInOrder(QList<Step> steps);
+    QFuture<std::exception_ptr> postTransaction(std::function<void(Connection&)> job);
 
     QThread m_thread;
     Worker* m_worker = nullptr;
