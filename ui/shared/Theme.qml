@@ -23,6 +23,29 @@ QtObject {
     readonly property color borderLight: Qt.rgba(1, 1, 1, 0.1)
     readonly property color selection: "#3358a6ff" // #58a6ff33 as ARGB
     readonly property color error: "#ef4444"
+    readonly property color selectionSoft: "#2658a6ff"
+    // Text and marks on a filled accent or danger surface, and dark text on a bright pill.
+    readonly property color textOnAccent: "white"
+    readonly property color textInverse: "black"
+    readonly property color textBright: "white"
+    readonly property color knob: "white"
+    // White washes laid over the dark surfaces, faintest first.
+    readonly property color washFaint: Qt.rgba(1, 1, 1, 0.02)
+    readonly property color washLow: Qt.rgba(1, 1, 1, 0.03)
+    readonly property color wash: Qt.rgba(1, 1, 1, 0.04)
+    readonly property color washMid: Qt.rgba(1, 1, 1, 0.05)
+    readonly property color washHigh: Qt.rgba(1, 1, 1, 0.06)
+    readonly property color washStrong: Qt.rgba(1, 1, 1, 0.15)
+    readonly property color ring: Qt.rgba(1, 1, 1, 0.4)
+    readonly property color scrollThumb: "#14ffffff"
+    readonly property color scrollThumbHover: "#24ffffff"
+    // Backdrops behind dialogs and drop-downs, lightest first.
+    readonly property color scrimLight: Qt.rgba(0, 0, 0, 0.5)
+    readonly property color scrim: Qt.rgba(0, 0, 0, 0.6)
+    readonly property color scrimHeavy: Qt.rgba(0, 0, 0, 0.7)
+    // A word's learning state in the word table.
+    readonly property color learnedTint: Qt.rgba(52 / 255, 211 / 255, 153 / 255, 0.15)
+    readonly property color progressTint: Qt.rgba(251 / 255, 191 / 255, 36 / 255, 0.15)
 
     readonly property int radiusSm: 10
     readonly property int radiusMd: 14
