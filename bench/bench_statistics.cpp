@@ -4,8 +4,8 @@
 // library. Figures only.
 
 #include "benchrun.h"
-#include "learning/clock.h"
 #include "main/statistics/progressstatistics.h"
+#include "store/clock.h"
 #include "store/databasebridge.h"
 
 #include <cstdio>
@@ -79,7 +79,7 @@ int main(int argc, char* argv[])
         count(u"SELECT COUNT(*) FROM daily_activity"_s), count(u"SELECT COUNT(*) FROM libraries"_s),
         count(u"SELECT COUNT(*) FROM words"_s), count(u"SELECT COUNT(*) FROM progress"_s));
 
-    ui::ProgressStatistics stats(page, learning::systemClock());
+    ui::ProgressStatistics stats(page, store::systemClock());
     const quint64 before = db.statementCount();
     print("full load (grouped counts)", medianMilliseconds(RUNS, [&] { return stats.refreshAsync(); }));
     std::printf("  %llu statements per load\n", (db.statementCount() - before) / (RUNS + 1));

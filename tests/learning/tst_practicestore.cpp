@@ -1,5 +1,5 @@
-#include "learning/clock.h"
 #include "learning/practicestore.h"
+#include "store/clock.h"
 #include "store/databasebridge.h"
 #include "store/eventbus.h"
 #include "store/pagecontext.h"

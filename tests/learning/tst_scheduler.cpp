@@ -1,4 +1,5 @@
 #include "learning/scheduler.h"
+#include "store/clock.h"
 #include "zone.h"
 
 #include <cmath>
@@ -176,7 +177,7 @@ private slots:
         QFETCH(QTime, localTime);
         QFETCH(QString, expected);
         const ScopedZone local(zone);
-        QCOMPARE(mirvo::learning::dayKey(QDateTime(localDate, localTime)), expected);
+        QCOMPARE(mirvo::store::dayKey(QDateTime(localDate, localTime)), expected);
     }
 
     void roundHalfUp_data()

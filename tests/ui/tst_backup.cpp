@@ -406,7 +406,7 @@ private slots:
             QVERIFY(QDateTime::fromString(row[u"next_review"].toString(), Qt::ISODateWithMs).isValid());
         }
 
-        ui::ProgressStatistics statistics(*s.store.page, learning::systemClock());
+        ui::ProgressStatistics statistics(*s.store.page, store::systemClock());
         QTRY_VERIFY(!statistics.loading());
     }
 

@@ -1,8 +1,8 @@
 #include "../learning/zone.h"
-#include "learning/scheduler.h"
 #include "main/statistics/progressrules.h"
 #include "main/statistics/progressstatistics.h"
 #include "screentesting.h"
+#include "store/clock.h"
 
 #include <limits>
 #include <QFile>
@@ -13,7 +13,9 @@
 using namespace Qt::StringLiterals;
 using namespace mirvo;
 using namespace mirvo::ui::progress;
-using mirvo::learning::FixedClock;
+using mirvo::store::dayKey;
+using mirvo::store::dayKeyBefore;
+using mirvo::store::FixedClock;
 using mirvo::testing::wait;
 
 Q_DECLARE_METATYPE(mirvo::store::StatisticsFigures)
@@ -224,7 +226,7 @@ private slots:
         const ScopedZone zone("Europe/Moscow");
         const QDateTime now(QDate(2026, 3, 11), QTime(0, 30)); // Wednesday, 21:30 UTC on the 10th
         QCOMPARE(dayKeyBefore(now, 0), u"2026-03-10"_s);
-        QCOMPARE(dayKey(now), learning::dayKey(now)); // the scheduler's key for the same instant
+        QCOMPARE(dayKey(now), u"2026-03-10"_s); // the UTC date, not the local one
         QCOMPARE(dayKeyBefore(now, 1), u"2026-03-09"_s);
         QCOMPARE(currentStreak({u"2026-03-10"_s}, now), 1);
         QCOMPARE(currentStreak({u"2026-03-11"_s}, now), 0);

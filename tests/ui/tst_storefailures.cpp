@@ -1,6 +1,6 @@
-#include "learning/clock.h"
 #include "main/libraries/librarywords.h"
 #include "main/statistics/progressstatistics.h"
+#include "store/clock.h"
 #include "store/librarystore.h"
 #include "store/loadstate.h"
 #include "store/settingsstore.h"
@@ -50,7 +50,7 @@ class TestStoreFailures : public QObject
         if (kind == u"SettingsStore")
             return std::make_unique<store::SettingsStore>(page);
         if (kind == u"ProgressStatistics")
-            return std::make_unique<ui::ProgressStatistics>(page, learning::systemClock());
+            return std::make_unique<ui::ProgressStatistics>(page, store::systemClock());
         auto words = std::make_unique<ui::LibraryWords>(page, 7, u"ru"_s);
         words->reload(); // made from C++, it loads when asked
         return words;

@@ -1,14 +1,19 @@
 #include "learning/practicestore.h"
 
-#include "learning/learned.h"
+#include "store/learned.h"
 
 #include <QSet>
 
 namespace mirvo::learning {
 
 using namespace Qt::StringLiterals;
+using store::Clock;
 using store::DatabaseBridge;
+using store::dayKey;
 using store::ExecResult;
+using store::isLearned;
+using store::learnedSql;
+using store::notLearnedSql;
 using store::Row;
 using store::Rows;
 using store::toMaps;
@@ -145,8 +150,8 @@ QCoro::Task<QVariantList> PracticeStore::fetchNewCardsAsync(int limit)
     const Rows rows = co_await db->select(
         u"SELECT w.*, p.ease_factor, p.interval, p.repetitions, p.next_review FROM words w"
         " JOIN progress p ON w.id = p.word_id AND p.language = $3"
-        " WHERE w.library_id = $1 AND p.repetitions < 3"
-        " ORDER BY RANDOM() LIMIT $2"_s,
+        " WHERE w.library_id = $1 AND %1"
+        " ORDER BY RANDOM() LIMIT $2"_s.arg(notLearnedSql()),
         *libraryId, limit, language);
     co_return toMaps(rows);
 }
@@ -168,9 +173,9 @@ QCoro::Task<QVariantList> PracticeStore::queryLearnedCards(int limit)
     const Rows rows = co_await db->select(
         u"SELECT w.*, p.ease_factor, p.interval, p.repetitions, p.next_review FROM words w"
         " JOIN progress p ON w.id = p.word_id AND p.language = $3"
-        " WHERE w.library_id = $1 AND p.repetitions >= 3"
+        " WHERE w.library_id = $1 AND %1"
         " AND (p.last_review IS NULL OR p.last_review < datetime('now', '-1 day'))"
-        " ORDER BY RANDOM() LIMIT $2"_s,
+        " ORDER BY RANDOM() LIMIT $2"_s.arg(learnedSql()),
         *libraryId, limit, language);
     co_return toMaps(rows);
 }
@@ -208,10 +213,10 @@ QCoro::Task<PracticeStats> PracticeStore::getStatsAsync()
     // One pass; words without a row count as due, since the row they get is due at once.
     const Rows rows
         = co_await db->select(u"SELECT COUNT(*) AS total, COUNT(p.id) AS present,"
-                              " COALESCE(SUM(p.repetitions >= 3), 0) AS learned,"
+                              " COALESCE(SUM(%1), 0) AS learned,"
                               " COALESCE(SUM(p.next_review <= datetime('now')), 0) AS due"
                               " FROM words w LEFT JOIN progress p ON p.word_id = w.id AND p.language = $2"
-                              " WHERE w.library_id = $1"_s,
+                              " WHERE w.library_id = $1"_s.arg(learnedSql()),
             *libraryId, language);
     const Row& counts = rows.first();
     PracticeStats stats;

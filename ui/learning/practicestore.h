@@ -1,7 +1,7 @@
 #pragma once
 
-#include "learning/clock.h"
 #include "learning/scheduler.h"
+#include "store/clock.h"
 #include "store/loadstate.h"
 #include "store/pagebound.h"
 
@@ -48,7 +48,7 @@ class PracticeStore : public store::PageBound
 public:
     explicit PracticeStore(QObject* parent = nullptr);
     PracticeStore(store::PageContext& page, std::optional<qint64> libraryId, QString language,
-        const Clock& clock = systemClock(), QObject* parent = nullptr);
+        const store::Clock& clock = store::systemClock(), QObject* parent = nullptr);
 
     [[nodiscard]] std::optional<qint64> libraryId() const { return m_libraryId; }
     void setLibraryId(std::optional<qint64> libraryId);
@@ -114,7 +114,7 @@ private:
 
     std::optional<qint64> m_libraryId;
     QString m_language;
-    const Clock* m_clock = &systemClock();
+    const store::Clock* m_clock = &store::systemClock();
     QVariantList m_dueCards;
     store::LoadState m_load{this, false};
 };

@@ -69,9 +69,4 @@ QString isoUtc(const QDateTime& time)
     return time.toUTC().toString(u"yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"_s);
 }
 
-QString dayKey(const QDateTime& time)
-{
-    return isoUtc(time).left(10);
-}
-
 } // namespace mirvo::learning

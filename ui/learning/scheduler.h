@@ -30,7 +30,4 @@ struct ReviewStep
 // `time` in UTC as yyyy-MM-ddTHH:mm:ss.zzzZ.
 [[nodiscard]] QString isoUtc(const QDateTime& time);
 
-// The UTC date of `time` as yyyy-MM-dd: the key of the day's activity counters.
-[[nodiscard]] QString dayKey(const QDateTime& time);
-
 } // namespace mirvo::learning

@@ -5,6 +5,7 @@
 #include "platform/windowing.h"
 #include "shared/appfonts.h"
 #include "shared/fonts.h"
+#include "store/learned.h"
 
 #include <QLoggingCategory>
 #include <QQmlEngine>
@@ -218,14 +219,15 @@ QCoro::Task<std::optional<QVariantMap>> OverlayCard::drawWord(
                 break; // the library changed meanwhile
             QVariantMap word = rows.first().toMap();
             const QVariant repetitions = word.take(u"learned_repetitions"_s);
-            if (!repetitions.isValid() || repetitions.toLongLong() < 3)
+            if (!repetitions.isValid() || !store::isLearned(repetitions.toLongLong()))
                 co_return word;
         }
     }
+    const QString unlearned = store::notLearnedSql();
     const Rows rows
         = co_await db.select(u"SELECT w.* FROM words w LEFT JOIN progress p ON w.id = p.word_id"
                              " AND p.language = $2 WHERE w.library_id = $1"
-                             " AND (p.repetitions IS NULL OR p.repetitions < 3) ORDER BY RANDOM() LIMIT 1"_s,
+                             " AND (p.repetitions IS NULL OR %1) ORDER BY RANDOM() LIMIT 1"_s.arg(unlearned),
             library, language);
     if (rows.isEmpty())
         co_return std::nullopt;

@@ -1,5 +1,7 @@
 #include "store/librarystore.h"
 
+#include "store/learned.h"
+
 namespace mirvo::store {
 
 using namespace Qt::StringLiterals;
@@ -11,7 +13,7 @@ QCoro::Task<LibraryCountFigures> fetchLibraryCounts(DatabaseBridge& db, qint64 l
     const Rows learned = co_await db.select(u"SELECT COUNT(*) as count FROM progress p"
                                             " JOIN words w ON w.id = p.word_id"
                                             " WHERE w.library_id = $1 AND p.language = $2"
-                                            " AND p.repetitions >= 3"_s,
+                                            " AND %1"_s.arg(learnedSql()),
         libraryId, language);
     co_return LibraryCountFigures{
         words.first()[u"count"].toLongLong(), learned.first()[u"count"].toLongLong()};

@@ -1,5 +1,7 @@
 #include "store/statisticsstore.h"
 
+#include "store/learned.h"
+
 namespace mirvo::store {
 
 using namespace Qt::StringLiterals;
@@ -9,8 +11,8 @@ QCoro::Task<StatisticsFigures> fetchStatistics(DatabaseBridge& db, QString langu
     // One pass over the language's progress gives both the total and each library's share.
     const Rows learnedBy = co_await db.select(u"SELECT w.library_id, COUNT(*) as count FROM progress p"
                                               " LEFT JOIN words w ON w.id = p.word_id"
-                                              " WHERE p.language = $1 AND p.repetitions >= 3"
-                                              " GROUP BY w.library_id"_s,
+                                              " WHERE p.language = $1 AND %1"
+                                              " GROUP BY w.library_id"_s.arg(learnedSql()),
         language);
     const Rows reviews
         = co_await db.select(u"SELECT COALESCE(SUM(words_reviewed), 0) as total FROM daily_activity"_s);

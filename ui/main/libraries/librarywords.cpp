@@ -1,5 +1,6 @@
 #include "main/libraries/librarywords.h"
 
+#include "store/learned.h"
 #include "store/numberformat.h"
 #include "store/pagebound.h"
 
@@ -135,9 +136,9 @@ QCoro::Task<> LibraryWords::fetchAsync()
             .transcription = transcription.isEmpty() ? u"—"_s : transcription,
             .translation
             = context.translations().displayTranslation(english, row[u"word_ru"].toString(), language),
-            .status = repetitions >= 3 ? u"learned"_s
-                : repetitions >= 1     ? u"progress"_s
-                                       : u"new"_s,
+            .status = store::isLearned(repetitions) ? u"learned"_s
+                : repetitions >= 1                  ? u"progress"_s
+                                                    : u"new"_s,
         });
     }
     beginResetModel();

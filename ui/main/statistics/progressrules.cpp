@@ -7,6 +7,7 @@
 namespace mirvo::ui::progress {
 
 using namespace Qt::StringLiterals;
+using store::dayKeyBefore;
 
 qint64 experience(qint64 learned, qint64 reviews)
 {
@@ -40,17 +41,6 @@ Level levelOf(qint64 xp)
     result.toNext = result.threshold - xp;
     result.rank = rankOf(result.number);
     return result;
-}
-
-// The key learning::dayKey makes, written here: this library does not link the learning code.
-QString dayKey(const QDateTime& time)
-{
-    return time.toUTC().toString(u"yyyy-MM-dd"_s);
-}
-
-QString dayKeyBefore(const QDateTime& now, int days)
-{
-    return dayKey(now.toLocalTime().addDays(-days));
 }
 
 int currentStreak(const QSet<QString>& days, const QDateTime& now)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/clock.h"
 #include "store/statisticsstore.h"
 
 #include <array>
@@ -27,11 +28,6 @@ struct Level
 };
 [[nodiscard]] Level levelOf(qint64 xp);
 [[nodiscard]] QString rankOf(int level);
-
-// The UTC day key of an instant, as daily_activity stores it.
-[[nodiscard]] QString dayKey(const QDateTime& time);
-// The day key of `now` moved back `days` local calendar days.
-[[nodiscard]] QString dayKeyBefore(const QDateTime& now, int days);
 
 // Consecutive days up to today, or up to yesterday while today has no activity yet.
 [[nodiscard]] int currentStreak(const QSet<QString>& days, const QDateTime& now);

@@ -10,7 +10,7 @@ ProgressStatistics::ProgressStatistics(QObject* parent)
 { }
 
 ProgressStatistics::ProgressStatistics(
-    store::PageContext& page, const learning::Clock& clock, QString language, QObject* parent)
+    store::PageContext& page, const store::Clock& clock, QString language, QObject* parent)
     : PageBound(page, parent)
     , m_clock(&clock)
     , m_language(std::move(language))

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "learning/clock.h"
 #include "main/statistics/progressrules.h"
+#include "store/clock.h"
 #include "store/loadstate.h"
 #include "store/pagebound.h"
 
@@ -40,7 +40,7 @@ class ProgressStatistics : public store::PageBound
 
 public:
     explicit ProgressStatistics(QObject* parent = nullptr);
-    ProgressStatistics(store::PageContext& page, const learning::Clock& clock,
+    ProgressStatistics(store::PageContext& page, const store::Clock& clock,
         QString language = QStringLiteral("ru"), QObject* parent = nullptr);
 
     [[nodiscard]] const QString& language() const { return m_language; }
@@ -81,7 +81,7 @@ private:
 
     [[nodiscard]] QDateTime now() const;
 
-    const learning::Clock* m_clock = nullptr; // none: the system's time
+    const store::Clock* m_clock = nullptr; // none: the system's time
     QString m_language = QStringLiteral("ru");
     store::LoadState m_load{this, true};
     int m_loads = 0; // only the latest load publishes

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QDateTime>
+#include <QString>
 
-namespace mirvo::learning {
+namespace mirvo::store {
 
-// Where the learning code reads the current time; tests put a fixed one in its place.
+// Where code that depends on the time reads it; tests put a fixed one in its place.
 class Clock
 {
 public:
@@ -30,4 +31,9 @@ private:
     QDateTime m_now;
 };
 
-} // namespace mirvo::learning
+// The UTC date of `time` as yyyy-MM-dd: the key of the day's activity counters.
+[[nodiscard]] QString dayKey(const QDateTime& time);
+// The day key of `now` moved back `days` local calendar days.
+[[nodiscard]] QString dayKeyBefore(const QDateTime& now, int days);
+
+} // namespace mirvo::store
