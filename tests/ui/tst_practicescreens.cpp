@@ -179,6 +179,85 @@ private slots:
         QCOMPARE(page.store.count(u"SELECT COUNT(*) FROM progress WHERE repetitions >= 3"_s), 0);
         QCOMPARE(page.store.count(u"SELECT COUNT(*) FROM progress WHERE language <> 'ru'"_s), 0);
     }
+
+    // The flashcard and quiz modes end on the shared panel: its title, its line, its figures,
+    // and a way back that leads on to the next batch only where there is one.
+    void flashcardsEndOnTheCompletePanel()
+    {
+        QTemporaryDir dir;
+        MainPage page(dir.path());
+        QVERIFY2(page.root(), qPrintable(page.error()));
+        QVERIFY(pressSoon(page.root(), u"Practice"_s));
+        QTRY_VERIFY(shows(page.root(), u"4 DUE"_s));
+        QVERIFY(press(page.root(), u"Flashcards"_s));
+        QVERIFY(pressSoon(page.root(), u"Start Review"_s));
+        for (int card = 1; card <= 4; ++card) {
+            QTRY_VERIFY(shows(page.root(), u"%1 / 4"_s.arg(card)));
+            QTRY_VERIFY(shows(page.root(), u"Tap to reveal"_s));
+            QVERIFY(std::ranges::any_of(QStringList{u"knife"_s, u"spoon"_s, u"plate"_s, u"cup"_s},
+                [&page](const QString& word) { return press(page.root(), word); }));
+            QVERIFY(pressSoon(page.root(), u"Know"_s));
+        }
+        QTRY_VERIFY(shows(page.root(), u"Batch Complete!"_s));
+        QVERIFY(shows(page.root(), u"4 cards reviewed"_s));
+        QVERIFY(!shows(page.root(), u"All done!"_s));
+        QVERIFY(shows(page.root(), u"DUE NOW"_s));
+        QVERIFY(accessible(page.root(), QAccessible::Button, u"Back"_s));
+        page.shoot(u"flashcard-batch-complete"_s);
+
+        QVERIFY(press(page.root(), u"Next Batch"_s));
+        QTRY_VERIFY(shows(page.root(), u"All done!"_s));
+        QVERIFY(shows(page.root(), u"No cards due for review right now."_s));
+        QVERIFY(!accessible(page.root(), QAccessible::Button, u"Next Batch"_s));
+        page.shoot(u"flashcard-all-done"_s);
+        QVERIFY(press(page.root(), u"Back"_s));
+        QTRY_VERIFY(shows(page.root(), u"Active library: Kitchen"_s));
+    }
+
+    void quizEndsOnTheCompletePanel()
+    {
+        QTemporaryDir dir;
+        MainPage page(dir.path());
+        QVERIFY2(page.root(), qPrintable(page.error()));
+        QVERIFY(pressSoon(page.root(), u"Practice"_s));
+        QTRY_VERIFY(shows(page.root(), u"4 NEW"_s));
+        QVERIFY(press(page.root(), u"Quick Quiz"_s));
+
+        // Every question answered right until the batch is mastered.
+        const QList<std::pair<QString, QString>> words{{u"knife"_s, u"нож"_s}, {u"spoon"_s, u"ложка"_s},
+            {u"plate"_s, u"тарелка"_s}, {u"cup"_s, u"чашка"_s}};
+        const auto rightAnswer = [&page, &words]() -> QQuickItem* {
+            for (const auto& [english, russian] : words) {
+                QQuickItem* button = accessible(page.root(), QAccessible::Button, russian);
+                if (shows(page.root(), english) && button && button->isEnabled())
+                    return button;
+            }
+            return nullptr;
+        };
+        for (int asked = 0; asked < 40 && !shows(page.root(), u"Batch Complete!"_s); ++asked) {
+            QTRY_VERIFY(rightAnswer() || shows(page.root(), u"Batch Complete!"_s));
+            if (QQuickItem* button = rightAnswer()) {
+                QAccessible::queryAccessibleInterface(button)->actionInterface()->doAction(
+                    QAccessibleActionInterface::pressAction());
+                QTRY_VERIFY(!rightAnswer());
+            }
+        }
+        QTRY_VERIFY(shows(page.root(), u"Batch Complete!"_s));
+        QVERIFY(shows(page.root(), u"4 words learned in this batch"_s));
+        for (const QString& label : {u"CORRECT"_s, u"WRONG"_s, u"LEARNED"_s, u"BEST STREAK"_s})
+            QVERIFY2(shows(page.root(), label), qPrintable(label));
+        QVERIFY(accessible(page.root(), QAccessible::Button, u"Back"_s));
+        page.shoot(u"quiz-batch-complete"_s);
+
+        QVERIFY(press(page.root(), u"Next Batch"_s));
+        QTRY_VERIFY(shows(page.root(), u"Quiz Complete!"_s));
+        QVERIFY(shows(page.root(), u"Great job! You've learned all the words in this session."_s));
+        QVERIFY(!accessible(page.root(), QAccessible::Button, u"Next Batch"_s));
+        QVERIFY(!accessible(page.root(), QAccessible::Button, u"Finish Review"_s));
+        page.shoot(u"quiz-complete"_s);
+        QVERIFY(press(page.root(), u"Back"_s));
+        QTRY_VERIFY(shows(page.root(), u"Active library: Kitchen"_s));
+    }
 };
 
 QTEST_MAIN(TestPracticeScreens)

@@ -9,7 +9,7 @@ Row {
     property color tint: Theme.textSecondary
     property bool filled: false
     property int iconSize: 15
-    spacing: 4
+    spacing: Theme.spaceXs
 
     Icon {
         anchors.verticalCenter: parent.verticalCenter

@@ -79,7 +79,7 @@ ColumnLayout {
                 implicitWidth: hint.implicitWidth + 20
                 implicitHeight: hint.implicitHeight + 8
                 radius: Theme.radiusPill
-                color: Theme.tint("white", 0.05)
+                color: Theme.washMid
                 AppText {
                     id: hint
                     anchors.centerIn: parent
@@ -94,7 +94,7 @@ ColumnLayout {
                 visible: flashcard.session.revealed
                 Layout.alignment: Qt.AlignHCenter
                 text: flashcard.shown.word_en || ""
-                textSize: 15
+                textSize: Theme.textBase
                 color: Theme.textMuted
             }
             AppText {
@@ -104,7 +104,7 @@ ColumnLayout {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: flashcard.session.translation
-                textSize: 28
+                textSize: Theme.text2xl
                 font.weight: Font.ExtraBold
             }
         }
@@ -117,7 +117,7 @@ ColumnLayout {
     GridLayout {
         Layout.fillWidth: true
         columns: 3
-        columnSpacing: 8
+        columnSpacing: Theme.spaceSm
         opacity: flashcard.session.revealed ? 1 : 0
         enabled: flashcard.session.revealed
         Behavior on opacity { NumberAnimation { duration: 200 } }
@@ -138,7 +138,7 @@ ColumnLayout {
                 leftPadding: 14
                 rightPadding: 14
                 contentItem: Column {
-                    spacing: 4
+                    spacing: Theme.spaceXs
                     Icon {
                         anchors.horizontalCenter: parent.horizontalCenter
                         name: rating.modelData.icon
@@ -148,7 +148,7 @@ ColumnLayout {
                     AppText {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: rating.text
-                        textSize: 12
+                        textSize: Theme.textXs
                         font.weight: Font.Bold
                         color: rating.toneColor
                         Accessible.ignored: true

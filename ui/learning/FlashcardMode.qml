@@ -125,51 +125,19 @@ Item {
         }
 
         // Batch complete and all done.
-        ColumnLayout {
-            visible: session.phase === "batchComplete" || session.phase === "allDone"
-            Layout.fillWidth: true
-            Layout.topMargin: Theme.spaceLg
-            spacing: Theme.spaceMd
+        SessionComplete {
+            visible: session.phase === PracticeSession.BatchComplete || session.phase === PracticeSession.Finished
+            title: session.phase === PracticeSession.Finished ? "All done!" : "Batch Complete!"
+            line: session.phase === PracticeSession.Finished ? "No cards due for review right now." : session.reviewedLine
+            celebrate: session.phase === PracticeSession.Finished
+            canContinue: session.phase === PracticeSession.BatchComplete
+            onBack: mode.back()
+            onNext: session.nextBatch()
 
-            Icon {
-                visible: session.phase === "allDone"
-                Layout.alignment: Qt.AlignHCenter
-                name: "party-popper"
-                size: 64
-                stroke: 1.5
-                color: Theme.accentSuccess
-            }
-            AppText {
-                Layout.alignment: Qt.AlignHCenter
-                text: session.phase === "allDone" ? "All done!" : "Batch Complete!"
-                textSize: Theme.textXl
-                font.weight: Font.ExtraBold
-            }
-            AppText {
-                Layout.alignment: Qt.AlignHCenter
-                text: session.phase === "allDone" ? "No cards due for review right now." : session.reviewedLine
-                color: Theme.textSecondary
-            }
             CountTiles {
                 Layout.fillWidth: true
-                Layout.topMargin: Theme.spaceSm
                 stats: session.stats
-            }
-            RowLayout {
-                Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: Theme.spaceSm
-                spacing: Theme.spaceSm
-                ActionButton {
-                    iconName: "arrow-left"
-                    text: " Back"
-                    onClicked: mode.back()
-                }
-                ActionButton {
-                    visible: session.phase === "batchComplete"
-                    tone: "primary"
-                    text: "Next Batch"
-                    onClicked: session.nextBatch()
-                }
+                loaded: session.statsLoaded
             }
         }
     }

@@ -31,10 +31,10 @@ Rectangle {
     ColumnLayout {
         id: content
         anchors.fill: parent
-        anchors.leftMargin: 32
-        anchors.rightMargin: 32
-        anchors.topMargin: 24
-        anchors.bottomMargin: 24
+        anchors.leftMargin: Theme.spaceXl
+        anchors.rightMargin: Theme.spaceXl
+        anchors.topMargin: Theme.spaceLg
+        anchors.bottomMargin: Theme.spaceLg
         spacing: 0
 
         RowLayout {

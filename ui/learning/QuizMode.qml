@@ -87,7 +87,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.topMargin: Theme.spaceLg
                 implicitHeight: word.implicitHeight + 48
-                color: Theme.tint("white", 0.03)
+                color: Theme.washLow
                 border.color: Theme.border
                 radius: Theme.radiusMd
                 WordLines {
@@ -104,7 +104,7 @@ Item {
             ColumnLayout {
                 Layout.fillWidth: true
                 Layout.topMargin: 20
-                spacing: 8
+                spacing: Theme.spaceSm
                 Repeater {
                     model: session.choices
                     delegate: ChoiceButton {
@@ -121,14 +121,14 @@ Item {
             ErrorPanel {
                 visible: session.error !== ""
                 Layout.fillWidth: true
-                Layout.topMargin: 16
+                Layout.topMargin: Theme.spaceMd
                 title: "The answer was not saved"
                 message: session.error
                 retryText: ""
             }
 
             AppText {
-                Layout.topMargin: 16
+                Layout.topMargin: Theme.spaceMd
                 Layout.alignment: Qt.AlignHCenter
                 text: session.hint
                 textSize: 11
@@ -137,59 +137,22 @@ Item {
         }
 
         // Batch complete and quiz complete.
-        ColumnLayout {
-            visible: session.phase === "batchComplete" || session.phase === "quizComplete"
-            Layout.fillWidth: true
-            Layout.topMargin: Theme.spaceLg
-            spacing: Theme.spaceMd
+        SessionComplete {
+            visible: session.phase === PracticeSession.BatchComplete || session.phase === PracticeSession.Finished
+            title: session.phase === PracticeSession.Finished ? "Quiz Complete!" : "Batch Complete!"
+            line: session.completeLine
+            celebrate: session.phase === PracticeSession.Finished
+            canContinue: session.phase === PracticeSession.BatchComplete
+            onBack: mode.back()
+            onNext: session.nextBatch()
 
-            Icon {
-                visible: session.phase === "quizComplete"
-                Layout.alignment: Qt.AlignHCenter
-                name: "party-popper"
-                size: 64
-                stroke: 1.5
-                color: Theme.accentSuccess
-            }
-            AppText {
-                Layout.alignment: Qt.AlignHCenter
-                text: session.phase === "quizComplete" ? "Quiz Complete!" : "Batch Complete!"
-                textSize: Theme.textXl
-                font.weight: Font.ExtraBold
-            }
-            AppText {
-                Layout.alignment: Qt.AlignHCenter
+            RowLayout {
                 Layout.fillWidth: true
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                text: session.completeLine
-                color: Theme.textSecondary
-            }
-            GridLayout {
-                Layout.fillWidth: true
-                Layout.topMargin: Theme.spaceSm
-                columns: 4
-                columnSpacing: Theme.spaceSm
+                spacing: Theme.spaceSm
                 StatTile { Layout.fillWidth: true; value: NumberFormat.count(session.correct); label: "Correct"; valueColor: Theme.accentSuccess }
                 StatTile { Layout.fillWidth: true; value: NumberFormat.count(session.wrong); label: "Wrong"; valueColor: Theme.accentDanger }
                 StatTile { Layout.fillWidth: true; value: NumberFormat.count(session.learned); label: "Learned"; valueColor: Theme.accent }
                 StatTile { Layout.fillWidth: true; value: NumberFormat.count(session.bestStreak); label: "Best Streak"; valueColor: Theme.accentWarning }
-            }
-            RowLayout {
-                Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: Theme.spaceSm
-                spacing: Theme.spaceSm
-                ActionButton {
-                    iconName: "arrow-left"
-                    text: " Back"
-                    onClicked: mode.back()
-                }
-                ActionButton {
-                    visible: session.phase === "batchComplete"
-                    tone: "primary"
-                    text: "Next Batch"
-                    onClicked: session.nextBatch()
-                }
             }
         }
     }

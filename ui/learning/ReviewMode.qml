@@ -177,53 +177,22 @@ Item {
         }
 
         // Finished.
-        ColumnLayout {
-            visible: session.phase === "finished"
-            Layout.fillWidth: true
-            Layout.topMargin: Theme.spaceLg
-            spacing: Theme.spaceMd
+        SessionComplete {
+            visible: session.phase === PracticeSession.Finished
+            title: "Review Finished!"
+            line: session.finishedLine
+            ringed: true
+            backText: "Finish Review"
+            backIcon: ""
+            backTone: "primary"
+            onBack: mode.back()
 
-            Rectangle {
-                Layout.alignment: Qt.AlignHCenter
-                width: 96
-                height: 96
-                radius: 48
-                color: Theme.tint(Theme.accent, 0.12)
-                Icon {
-                    anchors.centerIn: parent
-                    name: "party-popper"
-                    size: 48
-                    stroke: 1.5
-                    color: Theme.accent
-                }
-            }
-            AppText {
-                Layout.alignment: Qt.AlignHCenter
-                text: "Review Finished!"
-                textSize: Theme.textXl
-                font.weight: Font.ExtraBold
-            }
-            AppText {
-                Layout.fillWidth: true
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                text: session.finishedLine
-                color: Theme.textSecondary
-            }
             RowLayout {
                 Layout.fillWidth: true
-                Layout.topMargin: Theme.spaceSm
                 spacing: Theme.spaceSm
                 StatTile { Layout.fillWidth: true; value: NumberFormat.count(session.correct); label: "Correct"; valueColor: Theme.accentSuccess }
                 StatTile { Layout.fillWidth: true; value: NumberFormat.count(session.forgotten); label: "Forgotten"; valueColor: Theme.accentDanger }
                 StatTile { Layout.fillWidth: true; value: NumberFormat.count(session.bestStreak); label: "Best Streak"; valueColor: Theme.accentWarning }
-            }
-            ActionButton {
-                Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: Theme.spaceSm
-                tone: "primary"
-                text: "Finish Review"
-                onClicked: mode.back()
             }
         }
     }

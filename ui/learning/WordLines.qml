@@ -8,7 +8,7 @@ Column {
     property string transcription
     property int wordSize: 32
     property int wordWeight: Font.Bold
-    spacing: 4
+    spacing: Theme.spaceXs
 
     AppText {
         width: parent.width

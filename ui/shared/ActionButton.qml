@@ -6,7 +6,7 @@ AppButton {
     id: control
     property string iconName
     property string tone: "secondary"
-    property color tint: tone === "primary" ? "white" : hovered ? Theme.textPrimary : Theme.textSecondary
+    property color tint: tone === "primary" ? Theme.textOnAccent : hovered ? Theme.textPrimary : Theme.textSecondary
 
     leftPadding: tone === "ghost" ? 0 : 20
     rightPadding: tone === "ghost" ? 0 : 20

@@ -40,12 +40,12 @@ Slider {
             width: parent.width + 2 * spread
             height: width
             radius: width / 2
-            color: hover.hovered ? "#3358a6ff" : "#2658a6ff"
+            color: hover.hovered ? Theme.selection : Theme.selectionSoft
         }
         Rectangle {
             anchors.fill: parent
             radius: width / 2
-            color: "white"
+            color: Theme.knob
             border.width: 2
             border.color: Theme.accent
         }

@@ -39,7 +39,7 @@ Rectangle {
         radius: 9
         y: 3
         x: control.checked ? 23 : 3
-        color: "white"
+        color: Theme.knob
         Behavior on x {
             NumberAnimation {
                 duration: 250

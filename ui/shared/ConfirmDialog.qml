@@ -21,7 +21,7 @@ Popup {
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(parent ? parent.width * 0.9 : 380, 380)
-    padding: 24
+    padding: Theme.spaceLg
     modal: true
     dim: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
@@ -32,13 +32,14 @@ Popup {
             anchors.fill: parent
             visible: dialog.blurBackdrop
             sourceItem: dialog.blurBackdrop && dialog.parent ? dialog.parent.parent.children[0] : null
-            textureSize: Qt.size(Math.max(1, width / 6), Math.max(1, height / 6))
+            textureSize.width: Math.max(1, width / 6)
+            textureSize.height: Math.max(1, height / 6)
             smooth: true
             live: false
         }
         Rectangle {
             anchors.fill: parent
-            color: Qt.rgba(0, 0, 0, 0.6)
+            color: Theme.scrim
         }
     }
 
@@ -63,7 +64,7 @@ Popup {
         AppText {
             width: parent.width
             wrapMode: Text.Wrap
-            textSize: 13
+            textSize: Theme.textSm
             lineHeight: 1.5
             color: Theme.textSecondary
             textFormat: Text.StyledText
@@ -74,17 +75,17 @@ Popup {
         Item { width: 1; height: 20 }
         Row {
             anchors.right: parent.right
-            spacing: 8
+            spacing: Theme.spaceSm
             AppButton {
                 text: "Cancel"
-                padding: 8
+                padding: Theme.spaceSm
                 leftPadding: 20
                 rightPadding: 20
-                font.pixelSize: 13
+                font.pixelSize: Theme.textSm
                 font.weight: Font.DemiBold
                 contentItem: AppText {
                     text: "Cancel"
-                    textSize: 13
+                    textSize: Theme.textSm
                     font.weight: Font.DemiBold
                     color: Theme.textSecondary
                     Accessible.ignored: true
@@ -98,14 +99,14 @@ Popup {
             }
             AppButton {
                 text: dialog.confirmText
-                padding: 8
+                padding: Theme.spaceSm
                 leftPadding: 20
                 rightPadding: 20
                 contentItem: AppText {
                     text: dialog.confirmText
-                    textSize: 13
+                    textSize: Theme.textSm
                     font.weight: Font.DemiBold
-                    color: "white"
+                    color: Theme.textOnAccent
                     Accessible.ignored: true
                 }
                 background: Rectangle {

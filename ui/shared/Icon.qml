@@ -10,7 +10,9 @@ Image {
 
     width: size
     height: size
-    sourceSize: Qt.size(size * 2, size * 2) // sharp on scaled screens
+    // sharp on scaled screens
+    sourceSize.width: size * 2
+    sourceSize.height: size * 2
     source: name === "" ? "" : "image://icon/" + name + "?color=" + encodeURIComponent(color.toString())
                                 + "&stroke=" + stroke + (filled ? "&fill=1" : "")
     Accessible.ignored: true

@@ -8,7 +8,7 @@ Rectangle {
 
     implicitHeight: 4
     radius: height / 2
-    color: Theme.tint("white", 0.06)
+    color: Theme.washHigh
     Accessible.role: Accessible.ProgressBar
     Accessible.name: Math.round(track.value * 100) + "%"
 

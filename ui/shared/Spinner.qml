@@ -16,7 +16,7 @@ Item {
             const r = width / 2 - 1.25
             ctx.reset()
             ctx.lineWidth = 2.5
-            ctx.strokeStyle = Qt.rgba(1, 1, 1, 0.06)
+            ctx.strokeStyle = Theme.border
             ctx.beginPath()
             ctx.arc(width / 2, height / 2, r, 0, 2 * Math.PI)
             ctx.stroke()

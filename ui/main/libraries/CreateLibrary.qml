@@ -33,11 +33,11 @@ Item {
         spacing: 0
 
         ActionButton {
-            Layout.bottomMargin: 16
+            Layout.bottomMargin: Theme.spaceMd
             tone: "ghost"
             iconName: "arrow-left"
             text: "Back"
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSm
             font.weight: Font.Medium
             onClicked: view.back()
         }
@@ -54,13 +54,13 @@ Item {
             AppText {
                 Layout.bottomMargin: 6
                 text: "Library name"
-                textSize: 13
+                textSize: Theme.textSm
                 color: Theme.textSecondary
             }
             AppTextField {
                 id: nameField
                 Layout.fillWidth: true
-                Layout.bottomMargin: 16
+                Layout.bottomMargin: Theme.spaceMd
                 placeholderText: "e.g., Travel, Business, IT..."
                 focus: true
                 onAccepted: creation.create(text)
@@ -71,13 +71,13 @@ Item {
                 enabled: creation.acceptsName(nameField.text)
                 topPadding: 10
                 bottomPadding: 10
-                leftPadding: 24
-                rightPadding: 24
+                leftPadding: Theme.spaceLg
+                rightPadding: Theme.spaceLg
                 contentItem: AppText {
                     text: createButton.text
-                    textSize: 13
+                    textSize: Theme.textSm
                     font.weight: Font.DemiBold
-                    color: createButton.enabled ? "white" : Theme.textMuted
+                    color: createButton.enabled ? Theme.textOnAccent : Theme.textMuted
                     horizontalAlignment: Text.AlignHCenter
                     Accessible.ignored: true
                 }
@@ -97,7 +97,7 @@ Item {
         spacing: 0
 
         AppText {
-            Layout.bottomMargin: 4
+            Layout.bottomMargin: Theme.spaceXs
             text: creation.name
             textSize: 20
             font.weight: Font.Bold
@@ -105,12 +105,12 @@ Item {
         AppText {
             Layout.bottomMargin: 20
             text: "Add words to your library"
-            textSize: 13
+            textSize: Theme.textSm
             color: Theme.textMuted
         }
         Loader {
             Layout.fillWidth: true
-            Layout.bottomMargin: 24
+            Layout.bottomMargin: Theme.spaceLg
             active: creation.step === "words"
             sourceComponent: AddWordForm {
                 settings: view.settings
@@ -148,23 +148,23 @@ Item {
                         // A long word is cut short, never drawn over its translation.
                         AppText {
                             anchors.left: parent.left
-                            anchors.leftMargin: 16
+                            anchors.leftMargin: Theme.spaceMd
                             anchors.right: addedTranslation.left
-                            anchors.rightMargin: 16
+                            anchors.rightMargin: Theme.spaceMd
                             anchors.verticalCenter: parent.verticalCenter
                             elide: Text.ElideRight
                             text: modelData.english
-                            textSize: 13
+                            textSize: Theme.textSm
                         }
                         AppText {
                             id: addedTranslation
                             anchors.right: parent.right
-                            anchors.rightMargin: 16
+                            anchors.rightMargin: Theme.spaceMd
                             anchors.verticalCenter: parent.verticalCenter
                             width: Math.min(implicitWidth, parent.width / 2 - 24)
                             elide: Text.ElideRight
                             text: modelData.translation
-                            textSize: 13
+                            textSize: Theme.textSm
                             color: Theme.textSecondary
                         }
                     }
@@ -177,13 +177,13 @@ Item {
             text: creation.doneText
             topPadding: 10
             bottomPadding: 10
-            leftPadding: 24
-            rightPadding: 24
+            leftPadding: Theme.spaceLg
+            rightPadding: Theme.spaceLg
             contentItem: AppText {
                 text: doneButton.text
-                textSize: 13
+                textSize: Theme.textSm
                 font.weight: Font.DemiBold
-                color: "#080808"
+                color: Theme.textInverse
                 Accessible.ignored: true
             }
             background: Rectangle {

@@ -12,12 +12,12 @@ AppButton {
     bottomPadding: 6
     leftPadding: 14
     rightPadding: 14
-    readonly property color tint: lit ? "white"
-                                : dangerHover && hovered ? "white"
+    readonly property color tint: lit ? Theme.textOnAccent
+                                : dangerHover && hovered ? Theme.textOnAccent
                                 : dangerHover ? Theme.textMuted : Theme.textSecondary
 
     contentItem: Row {
-        spacing: 4
+        spacing: Theme.spaceXs
         Icon {
             anchors.verticalCenter: parent.verticalCenter
             name: control.iconName

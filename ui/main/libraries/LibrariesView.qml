@@ -51,7 +51,7 @@ Item {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.bottomMargin: 32
+            Layout.bottomMargin: Theme.spaceXl
             spacing: Theme.spaceMd
             AppText {
                 Layout.alignment: Qt.AlignBaseline
@@ -70,24 +70,24 @@ Item {
             AppButton {
                 id: createButton
                 text: "Create Library"
-                topPadding: 8
-                bottomPadding: 8
-                leftPadding: 16
-                rightPadding: 16
+                topPadding: Theme.spaceSm
+                bottomPadding: Theme.spaceSm
+                leftPadding: Theme.spaceMd
+                rightPadding: Theme.spaceMd
                 contentItem: Row {
                     spacing: 6
                     Icon {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "plus"
                         size: 16
-                        color: "white"
+                        color: Theme.textOnAccent
                     }
                     AppText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: createButton.text
                         textSize: Theme.textSm
                         font.weight: Font.DemiBold
-                        color: "white"
+                        color: Theme.textOnAccent
                         Accessible.ignored: true
                     }
                 }
@@ -113,7 +113,7 @@ Item {
             Layout.topMargin: 28
             Layout.bottomMargin: 12
             text: "Custom Libraries"
-            textSize: 15
+            textSize: Theme.textBase
             font.weight: Font.DemiBold
             color: Theme.textSecondary
         }

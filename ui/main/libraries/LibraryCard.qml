@@ -59,11 +59,11 @@ Rectangle {
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: Theme.spaceSm
             Rectangle {
                 width: 32
                 height: 32
-                radius: 10
+                radius: Theme.radiusSm
                 color: Theme.tint(card.colour, 0.08)
                 border.color: Theme.tint(card.colour, 0.15)
                 AppText {
@@ -118,7 +118,7 @@ Rectangle {
             }
             AppText {
                 text: card.entry.levelLabel + " · " + NumberFormat.count(counts.words) + " words"
-                textSize: 13
+                textSize: Theme.textSm
                 color: Theme.textMuted
             }
         }
@@ -149,7 +149,7 @@ Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: 4
                 radius: 2
-                color: Theme.tint("white", 0.04)
+                color: Theme.wash
                 value: counts.percent / 100
                 fill: counts.complete ? Theme.accentSuccess : card.colour
             }

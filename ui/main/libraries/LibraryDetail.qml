@@ -41,7 +41,7 @@ Item {
         spacing: 0
 
         ActionButton {
-            Layout.bottomMargin: 24
+            Layout.bottomMargin: Theme.spaceLg
             tone: "ghost"
             iconName: "arrow-left"
             text: "Back to Libraries"
@@ -49,13 +49,13 @@ Item {
             onClicked: view.back()
         }
         AppText {
-            Layout.bottomMargin: 4
+            Layout.bottomMargin: Theme.spaceXs
             text: view.library ? view.library.name : "Library"
             textSize: Theme.textXl
             font.weight: Font.Bold
         }
         RowLayout {
-            Layout.bottomMargin: 32
+            Layout.bottomMargin: Theme.spaceXl
             spacing: Theme.spaceMd
             AppText {
                 text: words.summary

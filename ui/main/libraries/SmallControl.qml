@@ -37,9 +37,9 @@ AppButton {
     }
     background: Rectangle {
         radius: 8
-        color: Theme.tint("white", control.hovered && !control.danger ? 0.06 : 0.03)
-        border.color: control.hovered && control.danger ? Qt.rgba(248 / 255, 81 / 255, 73 / 255, 0.3)
-                                                          : Theme.tint("white", 0.06)
+        color: control.hovered && !control.danger ? Theme.washHigh : Theme.washLow
+        border.color: control.hovered && control.danger ? Theme.tint(Theme.accentDanger, 0.3)
+                                                          : Theme.border
         Behavior on color { ColorAnimation { duration: 200 } }
     }
 }

@@ -27,7 +27,7 @@ Item {
 
     RowLayout {
         anchors.fill: parent
-        anchors.leftMargin: 16
+        anchors.leftMargin: Theme.spaceMd
         spacing: 0
 
         Item {
@@ -39,13 +39,13 @@ Item {
                 width: badgeRow.implicitWidth + 16
                 height: badgeRow.implicitHeight + 4
                 radius: Theme.radiusSm
-                color: row.status === "learned" ? Qt.rgba(52 / 255, 211 / 255, 153 / 255, 0.15)
-                     : row.status === "progress" ? Qt.rgba(251 / 255, 191 / 255, 36 / 255, 0.15)
-                     : Theme.tint("white", 0.04)
+                color: row.status === "learned" ? Theme.learnedTint
+                     : row.status === "progress" ? Theme.progressTint
+                     : Theme.wash
                 Row {
                     id: badgeRow
                     anchors.centerIn: parent
-                    spacing: 4
+                    spacing: Theme.spaceXs
                     Icon {
                         visible: row.status !== "new"
                         anchors.verticalCenter: parent.verticalCenter
@@ -75,7 +75,7 @@ Item {
             Layout.fillWidth: true
             elide: Text.ElideRight
             text: row.transcription
-            textSize: 12
+            textSize: Theme.textXs
             font.family: Theme.fontMono
             color: Theme.textMuted
         }
@@ -94,7 +94,7 @@ Item {
                 implicitHeight: 14
                 Icon {
                     anchors.right: parent.right
-                    anchors.rightMargin: 16
+                    anchors.rightMargin: Theme.spaceMd
                     anchors.verticalCenter: parent.verticalCenter
                     name: "trash-2"
                     size: 14

@@ -45,7 +45,7 @@ Rectangle {
         }
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 16
+            anchors.leftMargin: Theme.spaceMd
             spacing: 0
             Repeater {
                 model: ["STATUS", "ENGLISH", "TRANSCRIPTION", "TRANSLATION"]

@@ -61,7 +61,7 @@ Item {
             name: "check"
             size: 10
             stroke: 3
-            color: "white"
+            color: Theme.textOnAccent
         }
     }
     HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }

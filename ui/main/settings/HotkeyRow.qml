@@ -12,7 +12,7 @@ RowLayout {
     property SettingsStore settings
     readonly property alias hotkey: hotkey
 
-    spacing: 8
+    spacing: Theme.spaceSm
 
     SpeakHotkey {
         id: hotkey
@@ -23,7 +23,7 @@ RowLayout {
         Layout.fillWidth: true
         AppText {
             text: "Hotkey"
-            textSize: 13
+            textSize: Theme.textSm
             font.weight: Font.DemiBold
         }
         AppText {
@@ -48,11 +48,11 @@ RowLayout {
         leftPadding: 12
         rightPadding: 12
         text: hotkey.recording ? "Press keys..." : hotkey.shown !== "" ? hotkey.shown : "Not set"
-        font.pixelSize: 12
+        font.pixelSize: Theme.textXs
         font.weight: Font.DemiBold
         contentItem: AppText {
             text: recorder.text
-            textSize: 12
+            textSize: Theme.textXs
             font.weight: Font.DemiBold
             font.family: !hotkey.recording && hotkey.shown !== "" ? Theme.fontMono : Theme.fontFamily
             color: hotkey.recording ? Theme.accent : hotkey.shown !== "" ? Theme.textPrimary : Theme.textMuted

@@ -51,8 +51,8 @@ AppButton {
         Rectangle {
             anchors.fill: parent
             visible: dropdown.saving
-            radius: 10
-            color: Qt.rgba(0, 0, 0, 0.5)
+            radius: Theme.radiusSm
+            color: Theme.scrimLight
             Spinner { anchors.centerIn: parent }
         }
     }
@@ -69,7 +69,7 @@ AppButton {
         closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
         background: Rectangle {
             color: Theme.bgSecondary
-            radius: 10
+            radius: Theme.radiusSm
             border.color: Theme.borderLight
         }
         contentItem: Flickable {
@@ -87,7 +87,7 @@ AppButton {
                         readonly property bool selected: modelData.code === dropdown.current
                         width: column.width
                         text: modelData.name
-                        padding: 8
+                        padding: Theme.spaceSm
                         leftPadding: 12
                         rightPadding: 12
                         contentItem: Item {

@@ -10,7 +10,7 @@ Rectangle {
 
     implicitHeight: width * 10 / 16
     color: Theme.bgPrimary
-    radius: 10
+    radius: Theme.radiusSm
     border.width: 1.5
     border.color: Theme.borderLight
 
@@ -49,7 +49,7 @@ Rectangle {
                 radius: spot.selected ? 5 : 7
                 scale: !spot.selected && hover.hovered ? 1.3 : 1
                 color: spot.selected ? Theme.accent
-                     : hover.hovered ? Theme.tint(Theme.accent, 0.5) : Theme.tint("white", 0.15)
+                     : hover.hovered ? Theme.tint(Theme.accent, 0.5) : Theme.washStrong
                 Behavior on width { NumberAnimation { duration: 250 } }
                 Behavior on height { NumberAnimation { duration: 250 } }
                 Behavior on scale { NumberAnimation { duration: 250 } }

@@ -53,8 +53,8 @@ Item {
                 iconName: "rotate-ccw"
                 text: " Reset"
                 font.pixelSize: Theme.textSm
-                topPadding: 8
-                bottomPadding: 8
+                topPadding: Theme.spaceSm
+                bottomPadding: Theme.spaceSm
                 leftPadding: 14
                 rightPadding: 14
                 onClicked: panel.reset()
@@ -108,8 +108,8 @@ Item {
                 }
                 Rectangle {
                     Layout.fillWidth: true
-                    Layout.topMargin: 16
-                    Layout.bottomMargin: 16
+                    Layout.topMargin: Theme.spaceMd
+                    Layout.bottomMargin: Theme.spaceMd
                     height: 1
                     color: Theme.border
                 }
@@ -141,9 +141,9 @@ Item {
                             rightPadding: 11
                             contentItem: AppText {
                                 text: pill.text
-                                textSize: 12
+                                textSize: Theme.textXs
                                 font.weight: pill.selected ? Font.Bold : Font.DemiBold
-                                color: pill.selected ? "black" : pill.hovered ? Theme.textPrimary : Theme.textMuted
+                                color: pill.selected ? Theme.textInverse : pill.hovered ? Theme.textPrimary : Theme.textMuted
                                 Accessible.ignored: true
                             }
                             background: Rectangle {
@@ -170,7 +170,7 @@ Item {
                     width: parent.width
                     spacing: 0
                     SectionHeader {
-                        Layout.bottomMargin: 24
+                        Layout.bottomMargin: Theme.spaceLg
                         icon: "monitor"
                         title: "Position"
                         subtitle: "Screen placement"
@@ -249,7 +249,7 @@ Item {
             Layout.fillWidth: true
             ColumnLayout {
                 width: parent.width
-                spacing: 24
+                spacing: Theme.spaceLg
                 SectionHeader {
                     icon: "palette"
                     title: "Theme"
@@ -258,7 +258,7 @@ Item {
                 GridLayout {
                     Layout.fillWidth: true
                     columns: 6
-                    columnSpacing: 8
+                    columnSpacing: Theme.spaceSm
                     Repeater {
                         model: panel.themes
                         delegate: ChoiceTile {
@@ -324,7 +324,7 @@ Item {
                             width: parent.width
                             wrapMode: Text.WordWrap
                             text: "Online sounds more natural; System voice works offline"
-                            textSize: 12
+                            textSize: Theme.textXs
                             color: Theme.textMuted
                         }
                     }
@@ -344,9 +344,9 @@ Item {
                             Accessible.checked: selected
                             contentItem: AppText {
                                 text: voicePill.text
-                                textSize: 12
+                                textSize: Theme.textXs
                                 font.weight: voicePill.selected ? Font.Bold : Font.DemiBold
-                                color: voicePill.selected ? "black" : voicePill.hovered ? Theme.textPrimary : Theme.textMuted
+                                color: voicePill.selected ? Theme.textInverse : voicePill.hovered ? Theme.textPrimary : Theme.textMuted
                                 Accessible.ignored: true
                             }
                             background: Rectangle {
@@ -369,7 +369,7 @@ Item {
                         }
                         AppText {
                             text: "Speak each new word in overlay automatically"
-                            textSize: 12
+                            textSize: Theme.textXs
                             color: Theme.textMuted
                         }
                     }
@@ -398,7 +398,7 @@ Item {
             Layout.fillWidth: true
             ColumnLayout {
                 width: parent.width
-                spacing: 24
+                spacing: Theme.spaceLg
                 SectionHeader {
                     icon: "type"
                     title: "Font"
@@ -440,7 +440,7 @@ Item {
         // Launch at Startup and updates.
         RowLayout {
             Layout.fillWidth: true
-            Layout.bottomMargin: 8
+            Layout.bottomMargin: Theme.spaceSm
             spacing: 12
             SettingsCard {
                 Layout.fillWidth: true
@@ -475,7 +475,7 @@ Item {
                         }
                         AppText {
                             text: panel.autostart ? "Enabled" : "Disabled"
-                            textSize: 12
+                            textSize: Theme.textXs
                             color: panel.autostart ? Theme.accentSuccess : Theme.textMuted
                         }
                     }

@@ -18,13 +18,13 @@ ColumnLayout {
         Layout.fillWidth: true
         AppText {
             text: row.label
-            textSize: 13
+            textSize: Theme.textSm
             font.weight: Font.DemiBold
         }
         Item { Layout.fillWidth: true }
         AppText {
             text: row.value + row.unit
-            textSize: 12
+            textSize: Theme.textXs
             font.family: Theme.fontMono
             color: Theme.accent
         }

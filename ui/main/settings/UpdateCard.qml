@@ -39,7 +39,7 @@ SettingsCard {
                 width: parent.width
                 elide: Text.ElideRight
                 text: updates.available ? "Update " + updates.version : "Mirvo"
-                textSize: 13
+                textSize: Theme.textSm
                 font.weight: Font.DemiBold
             }
             AppText {
@@ -78,7 +78,7 @@ SettingsCard {
                 text: updateButton.text
                 textSize: 11
                 font.weight: Font.Bold
-                color: "black"
+                color: Theme.textInverse
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 Accessible.ignored: true
@@ -95,7 +95,7 @@ SettingsCard {
             implicitWidth: badge.implicitWidth + 12
             implicitHeight: badge.implicitHeight + 4
             radius: 6
-            color: Qt.rgba(1, 1, 1, 0.05)
+            color: Theme.washMid
             AppText {
                 id: badge
                 anchors.centerIn: parent

@@ -133,8 +133,8 @@ Rectangle {
                 ScrollBar.vertical: ScrollBar {
                     width: 5
                     contentItem: Rectangle {
-                        radius: 10
-                        color: parent.hovered ? "#24ffffff" : "#14ffffff"
+                        radius: width / 2
+                        color: parent.hovered ? Theme.scrollThumbHover : Theme.scrollThumb
                     }
                 }
 
@@ -178,9 +178,9 @@ Rectangle {
                                 anchors.leftMargin: Theme.spaceMd
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: "Mirvo"
-                                textSize: 22
+                                textSize: Theme.textXl
                                 font.weight: Font.ExtraBold
-                                color: "white"
+                                color: Theme.textBright
                                 Accessible.role: Accessible.Graphic
                             }
 

@@ -15,8 +15,8 @@ Rectangle {
 
     implicitHeight: column.implicitHeight + 32
     radius: Theme.radiusMd
-    color: unlocked ? Qt.rgba(1, 1, 1, 0.02) : "transparent"
-    border.color: unlocked ? Theme.border : Qt.rgba(1, 1, 1, 0.03)
+    color: unlocked ? Theme.washFaint : "transparent"
+    border.color: unlocked ? Theme.border : Theme.washLow
     opacity: unlocked ? 1 : 0.3
     Behavior on opacity {
         NumberAnimation {
@@ -43,8 +43,8 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 40
             height: 40
-            radius: 20
-            color: tile.unlocked ? Theme.tint(tile.colour, 0x10 / 255) : Qt.rgba(1, 1, 1, 0.03)
+            radius: width / 2
+            color: tile.unlocked ? Theme.tint(tile.colour, 0x10 / 255) : Theme.washLow
             border.width: tile.unlocked ? 1 : 0
             border.color: Theme.tint(tile.colour, 0x25 / 255)
             Icon {

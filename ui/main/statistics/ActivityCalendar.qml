@@ -9,7 +9,7 @@ Column {
     // Week columns, oldest first, of seven {key, level, today, empty}.
     property var weeks: []
     readonly property real cell: Math.max(4, (width - 24 - 13 * 3) / 13)
-    readonly property var levelColours: [Qt.rgba(1, 1, 1, 0.03), Theme.tint(Theme.accentSuccess, 0.25),
+    readonly property var levelColours: [Theme.washLow, Theme.tint(Theme.accentSuccess, 0.25),
         Theme.tint(Theme.accentSuccess, 0.45), Theme.tint(Theme.accentSuccess, 0.7), Theme.accentSuccess]
 
     spacing: Theme.spaceSm
@@ -27,7 +27,7 @@ Column {
                     height: calendar.cell
                     AppText {
                         anchors.right: parent.right
-                        anchors.rightMargin: 4
+                        anchors.rightMargin: Theme.spaceXs
                         anchors.verticalCenter: parent.verticalCenter
                         visible: text !== ""
                         text: parent.modelData
@@ -58,7 +58,7 @@ Column {
                             radius: 3
                             color: calendar.levelColours[day.modelData.level]
                             border.width: day.modelData.today ? 1.5 : 1
-                            border.color: day.modelData.today ? Qt.rgba(1, 1, 1, 0.4) : Qt.rgba(1, 1, 1, 0.02)
+                            border.color: day.modelData.today ? Theme.ring : Theme.washFaint
                             Behavior on color {
                                 ColorAnimation {
                                     duration: 150
@@ -100,7 +100,7 @@ Column {
                 height: 10
                 radius: 2
                 color: modelData
-                border.color: Qt.rgba(1, 1, 1, 0.03)
+                border.color: Theme.washLow
             }
         }
         AppText {

@@ -38,7 +38,7 @@ Rectangle {
                     AppText {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: NumberFormat.count(panel.stats.level)
-                        textSize: 28
+                        textSize: Theme.text2xl
                         font.weight: Font.ExtraBold
                         lineHeightMode: Text.FixedHeight
                         lineHeight: 28
@@ -74,7 +74,7 @@ Rectangle {
                     const ctx = getContext("2d")
                     ctx.reset()
                     ctx.lineWidth = 5
-                    ctx.strokeStyle = Qt.rgba(1, 1, 1, 0.04)
+                    ctx.strokeStyle = Theme.wash
                     ctx.beginPath()
                     ctx.arc(50, 50, 46, 0, 2 * Math.PI)
                     ctx.stroke()
@@ -107,7 +107,7 @@ Rectangle {
                 AppText {
                     Layout.alignment: Qt.AlignBaseline
                     text: NumberFormat.count(panel.stats.xp) + " XP"
-                    textSize: 12
+                    textSize: Theme.textXs
                     font.weight: Font.Bold
                     color: Theme.accent
                 }

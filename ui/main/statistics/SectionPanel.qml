@@ -40,7 +40,7 @@ Rectangle {
                 id: titleText
                 anchors.verticalCenter: parent.verticalCenter
                 text: panel.title.toUpperCase()
-                textSize: 12
+                textSize: Theme.textXs
                 font.weight: Font.Bold
                 font.letterSpacing: 0.04 * 12
                 color: Theme.textSecondary

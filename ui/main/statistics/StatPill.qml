@@ -28,7 +28,7 @@ Rectangle {
         AppText {
             anchors.verticalCenter: parent.verticalCenter
             text: pill.value
-            textSize: 13
+            textSize: Theme.textSm
             font.weight: Font.Bold
         }
         AppText {

@@ -90,7 +90,7 @@ Item {
                                     anchors.verticalCenter: parent.verticalCenter
                                     elide: Text.ElideRight
                                     text: entry.modelData.name
-                                    textSize: 13
+                                    textSize: Theme.textSm
                                     font.weight: Font.DemiBold
                                 }
                                 AppText {
@@ -107,7 +107,7 @@ Item {
                                 width: parent.width
                                 height: 4
                                 radius: 2
-                                color: Qt.rgba(1, 1, 1, 0.04)
+                                color: Theme.wash
                                 Accessible.role: Accessible.ProgressBar
                                 Accessible.name: entry.modelData.percent + "%"
                                 Rectangle {

@@ -48,7 +48,7 @@ Rectangle {
     RowLayout {
         id: row
         anchors.fill: parent
-        anchors.margins: 16
+        anchors.margins: Theme.spaceMd
         spacing: 10
         // The fields share what the button leaves in the ratio 1 : 1 : 0.7.
         readonly property real share: Math.max(0, width - addButton.width - 3 * spacing) / 2.7
@@ -56,7 +56,7 @@ Rectangle {
         ColumnLayout {
             Layout.preferredWidth: row.share
             Layout.alignment: Qt.AlignBottom
-            spacing: 4
+            spacing: Theme.spaceXs
             FieldLabel {
                 text: "English"
                 translating: entry.englishPending
@@ -74,7 +74,7 @@ Rectangle {
         ColumnLayout {
             Layout.preferredWidth: row.share
             Layout.alignment: Qt.AlignBottom
-            spacing: 4
+            spacing: Theme.spaceXs
             FieldLabel {
                 text: entry.translationLabel
                 translating: entry.translationPending
@@ -100,7 +100,7 @@ Rectangle {
         ColumnLayout {
             Layout.preferredWidth: row.share * 0.7
             Layout.alignment: Qt.AlignBottom
-            spacing: 4
+            spacing: Theme.spaceXs
             FieldLabel {
                 text: "Transcription"
             }
@@ -109,7 +109,7 @@ Rectangle {
                 text: entry.transcription
                 placeholderText: entry.transcriptionPlaceholder
                 font.family: Theme.fontMono
-                font.pixelSize: 12
+                font.pixelSize: Theme.textXs
                 onTextEdited: entry.editTranscription(text)
                 onAccepted: entry.add()
             }
@@ -122,15 +122,15 @@ Rectangle {
             enabled: entry.canAdd
             leftPadding: 20
             rightPadding: 20
-            topPadding: 8
-            bottomPadding: 8
-            font.pixelSize: 12
+            topPadding: Theme.spaceSm
+            bottomPadding: Theme.spaceSm
+            font.pixelSize: Theme.textXs
             font.weight: 600
             contentItem: AppText {
                 text: addButton.text
                 textSize: addButton.font.pixelSize
                 font.weight: addButton.font.weight
-                color: entry.canAdd ? "white" : Theme.textMuted
+                color: entry.canAdd ? Theme.textOnAccent : Theme.textMuted
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 Accessible.ignored: true

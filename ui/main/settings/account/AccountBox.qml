@@ -99,8 +99,8 @@ Rectangle {
             id: signInButton
             visible: !accountSession.signedIn
             text: "Sign In"
-            leftPadding: 16
-            rightPadding: 16
+            leftPadding: Theme.spaceMd
+            rightPadding: Theme.spaceMd
             topPadding: 9
             bottomPadding: 9
             contentItem: Row {
@@ -109,14 +109,14 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     name: "user"
                     size: 15
-                    color: "black"
+                    color: Theme.textInverse
                 }
                 AppText {
                     anchors.verticalCenter: parent.verticalCenter
                     text: signInButton.text
-                    textSize: 13
+                    textSize: Theme.textSm
                     font.weight: Font.DemiBold
-                    color: "black"
+                    color: Theme.textInverse
                     Accessible.ignored: true
                 }
             }

@@ -36,7 +36,7 @@ Popup {
     }
 
     Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.7)
+        color: Theme.scrimHeavy
     }
 
     background: Rectangle {
@@ -58,7 +58,7 @@ Popup {
                 const grid = 20
                 const fade = height * 0.55
                 for (let y = grid / 2; y < fade; y += grid) {
-                    ctx.fillStyle = Qt.rgba(88 / 255, 166 / 255, 1, 0.12 * (1 - y / fade))
+                    ctx.fillStyle = Theme.tint(Theme.accent, 0.12 * (1 - y / fade))
                     for (let x = grid / 2; x < width; x += grid)
                         ctx.fillRect(x, y, 1.5, 1.5)
                 }
@@ -67,7 +67,7 @@ Popup {
     }
 
     component FieldLabel: AppText {
-        textSize: 13
+        textSize: Theme.textSm
         font.weight: Font.DemiBold
         color: Theme.textSecondary
     }
@@ -80,7 +80,7 @@ Popup {
         selectionColor: Theme.selection
         selectedTextColor: Theme.textPrimary
         font.family: Theme.fontFamily
-        font.pixelSize: 15
+        font.pixelSize: Theme.textBase
         font.weight: Font.DemiBold
         leftPadding: 14
         rightPadding: 14
@@ -88,7 +88,7 @@ Popup {
         bottomPadding: 12
         background: Rectangle {
             color: "transparent"
-            radius: 10
+            radius: Theme.radiusSm
             border.width: 1
             border.color: input.activeFocus ? Theme.accent : Theme.borderLight
             Behavior on border.color {
@@ -103,14 +103,14 @@ Popup {
     // The field's own check, as a small note under it.
     component Prompt: AppText {
         visible: text !== ""
-        topPadding: 4
-        textSize: 12
+        topPadding: Theme.spaceXs
+        textSize: Theme.textXs
         color: Theme.accentWarning
     }
 
     component Link: AppButton {
         id: link
-        font.pixelSize: 13
+        font.pixelSize: Theme.textSm
         font.weight: Font.DemiBold
         contentItem: AppText {
             text: link.text
@@ -131,7 +131,7 @@ Popup {
             id: closeButton
             anchors.top: parent.top
             anchors.right: parent.right
-            anchors.margins: 16
+            anchors.margins: Theme.spaceMd
             width: 32
             height: 32
             text: "Close"
@@ -178,7 +178,7 @@ Popup {
                 visible: dialog.session.error !== ""
                 width: parent.width
                 height: visible ? banner.implicitHeight + 24 : 0
-                radius: 10
+                radius: Theme.radiusSm
                 color: Theme.tint(Theme.accentDanger, 0.1)
                 border.width: 1
                 border.color: Theme.tint(Theme.accentDanger, 0.3)
@@ -186,7 +186,7 @@ Popup {
                     id: banner
                     anchors.centerIn: parent
                     width: Math.min(implicitWidth, parent.width - 24)
-                    spacing: 8
+                    spacing: Theme.spaceSm
                     Icon {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "circle-x"
@@ -199,7 +199,7 @@ Popup {
                         wrapMode: Text.Wrap
                         horizontalAlignment: Text.AlignHCenter
                         text: dialog.session.error
-                        textSize: 13
+                        textSize: Theme.textSm
                         font.weight: Font.Bold
                         color: Theme.accentDanger
                     }
@@ -249,7 +249,7 @@ Popup {
                 AppButton {
                     id: eye
                     anchors.right: parent.right
-                    anchors.rightMargin: 8
+                    anchors.rightMargin: Theme.spaceSm
                     anchors.verticalCenter: parent.verticalCenter
                     width: 32
                     height: 32
@@ -282,14 +282,14 @@ Popup {
                     implicitHeight: submitLabel.implicitHeight
                     Row {
                         anchors.centerIn: parent
-                        spacing: 8
+                        spacing: Theme.spaceSm
                         AppText {
                             id: submitLabel
                             anchors.verticalCenter: parent.verticalCenter
                             text: submit.text
-                            textSize: 15
+                            textSize: Theme.textBase
                             font.weight: Font.Bold
-                            color: "black"
+                            color: Theme.textInverse
                             Accessible.ignored: true
                         }
                         Icon {
@@ -297,7 +297,7 @@ Popup {
                             visible: !dialog.session.busy
                             name: "arrow-right"
                             size: 17
-                            color: "black"
+                            color: Theme.textInverse
                         }
                     }
                 }
@@ -326,7 +326,7 @@ Popup {
                     text: "or"
                     font.capitalization: Font.AllUppercase
                     font.letterSpacing: 1.5
-                    textSize: 12
+                    textSize: Theme.textXs
                     color: Theme.textMuted
                     Accessible.name: "OR"
                 }

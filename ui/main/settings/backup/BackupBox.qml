@@ -56,7 +56,7 @@ Rectangle {
             AppText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.text
-                textSize: 12
+                textSize: Theme.textXs
                 font.weight: Font.DemiBold
                 color: button.tint
                 Accessible.ignored: true
@@ -64,7 +64,7 @@ Rectangle {
         }
         background: Rectangle {
             radius: 8
-            color: button.hovered ? Theme.bgHover : Qt.rgba(1, 1, 1, 0.04)
+            color: button.hovered ? Theme.bgHover : Theme.wash
             border.width: 1
             border.color: Theme.border
         }
@@ -94,7 +94,7 @@ Rectangle {
             spacing: 2
             AppText {
                 text: "Progress Backup"
-                textSize: 13
+                textSize: Theme.textSm
                 font.weight: Font.DemiBold
             }
             AppText {
