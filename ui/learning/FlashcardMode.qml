@@ -126,11 +126,11 @@ Item {
 
         // Batch complete and all done.
         SessionComplete {
-            visible: session.phase === PracticeSession.BatchComplete || session.phase === PracticeSession.Finished
-            title: session.phase === PracticeSession.Finished ? "All done!" : "Batch Complete!"
-            line: session.phase === PracticeSession.Finished ? "No cards due for review right now." : session.reviewedLine
-            celebrate: session.phase === PracticeSession.Finished
-            canContinue: session.phase === PracticeSession.BatchComplete
+            visible: session.phase === "batchComplete" || session.phase === "allDone"
+            title: session.phase === "allDone" ? "All done!" : "Batch Complete!"
+            line: session.phase === "allDone" ? "No cards due for review right now." : session.reviewedLine
+            celebrate: session.phase === "allDone"
+            canContinue: session.phase === "batchComplete"
             onBack: mode.back()
             onNext: session.nextBatch()
 

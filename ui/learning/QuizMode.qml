@@ -138,11 +138,11 @@ Item {
 
         // Batch complete and quiz complete.
         SessionComplete {
-            visible: session.phase === PracticeSession.BatchComplete || session.phase === PracticeSession.Finished
-            title: session.phase === PracticeSession.Finished ? "Quiz Complete!" : "Batch Complete!"
+            visible: session.phase === "batchComplete" || session.phase === "quizComplete"
+            title: session.phase === "quizComplete" ? "Quiz Complete!" : "Batch Complete!"
             line: session.completeLine
-            celebrate: session.phase === PracticeSession.Finished
-            canContinue: session.phase === PracticeSession.BatchComplete
+            celebrate: session.phase === "quizComplete"
+            canContinue: session.phase === "batchComplete"
             onBack: mode.back()
             onNext: session.nextBatch()
 

@@ -178,7 +178,7 @@ Item {
 
         // Finished.
         SessionComplete {
-            visible: session.phase === PracticeSession.Finished
+            visible: session.phase === "finished"
             title: "Review Finished!"
             line: session.finishedLine
             ringed: true
