@@ -123,7 +123,7 @@ bool Application::placeOverlayAtStart(const QString& databasePath)
     QWindow* overlay = m_windows.overlay;
     if (!overlay)
         return true;
-    const QHash<QString, QString> rows = readOverlaySettingRows(databasePath);
+    const store::SettingRows rows = readOverlaySettingRows(databasePath);
     const OverlayStartSettings settings = overlayStartSettings(rows);
     overlay->setFlag(Qt::WindowTransparentForInput, true);
     overlay->resize(clampOverlaySize({settings.width, settings.height}));

@@ -13,20 +13,25 @@ QPointF placeOverlay(const QString& position, QSizeF monitor, QSizeF overlay)
     const double centreY = (monitor.height() - overlay.height()) * 0.5;
     const double bottom = monitor.height() - overlay.height() - overlayMargin - overlayBottomExtra;
 
-    if (position == u"top-left")
+    using store::OverlayPosition;
+    switch (store::overlayPositionNamed(position).value_or(OverlayPosition::TopRight)) {
+    case OverlayPosition::TopLeft:
         return {left, top};
-    if (position == u"top-center")
+    case OverlayPosition::TopCenter:
         return {centreX, top};
-    if (position == u"center-left")
+    case OverlayPosition::TopRight:
+        return {right, top};
+    case OverlayPosition::CenterLeft:
         return {left, centreY};
-    if (position == u"center-right")
+    case OverlayPosition::CenterRight:
         return {right, centreY};
-    if (position == u"bottom-left")
+    case OverlayPosition::BottomLeft:
         return {left, bottom};
-    if (position == u"bottom-center")
+    case OverlayPosition::BottomCenter:
         return {centreX, bottom};
-    if (position == u"bottom-right")
+    case OverlayPosition::BottomRight:
         return {right, bottom};
+    }
     return {right, top};
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/settingskeys.h"
+
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
@@ -12,25 +14,16 @@ namespace mirvo::host {
 inline constexpr double overlayMargin = 20;
 inline constexpr double overlayBottomExtra = 40; // keeps clear of a bottom task bar
 
-inline constexpr const char16_t* positionNames[] = {
-    u"top-left",
-    u"top-center",
-    u"top-right",
-    u"center-left",
-    u"center-right",
-    u"bottom-left",
-    u"bottom-center",
-    u"bottom-right",
-};
-
 // Top-left corner of the overlay for a position name, in logical pixels relative to the
 // primary monitor's origin. Names match exactly; any other text places as "top-right".
 // Not rounded and not clamped: an overlay larger than the monitor goes negative.
 [[nodiscard]] QPointF placeOverlay(const QString& position, QSizeF monitor, QSizeF overlay);
 
-// The overlay's size range, in logical pixels (the settings screen offers the same).
-inline constexpr QSizeF overlayMinSize{160, 80};
-inline constexpr QSizeF overlayMaxSize{400, 300};
+// The overlay's size range, in logical pixels: the stored width's and height's.
+inline constexpr QSizeF overlayMinSize{double(store::settingSpec(store::SettingKey::OverlayWidth).range->min),
+    double(store::settingSpec(store::SettingKey::OverlayHeight).range->min)};
+inline constexpr QSizeF overlayMaxSize{double(store::settingSpec(store::SettingKey::OverlayWidth).range->max),
+    double(store::settingSpec(store::SettingKey::OverlayHeight).range->max)};
 
 // A finite size brought into the overlay's range.
 [[nodiscard]] QSize clampOverlaySize(QSizeF size);

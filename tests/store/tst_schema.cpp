@@ -70,14 +70,14 @@ private slots:
                 u"investment|инвестиция|/ɪnˈvɛstmənt/"_s, u"analyze|анализировать|/ˈæn.əl.aɪz/"_s,
                 u"ephemeral|эфемерный|/ɪˈfɛmərəl/"_s}));
 
-        QCOMPARE(store.count(u"SELECT COUNT(*) FROM settings"_s), 19);
+        QCOMPARE(store.count(u"SELECT COUNT(*) FROM settings"_s), 22);
         QCOMPARE(
             wait(db.select(u"SELECT value FROM settings WHERE key = 'seed_version'"_s)).first()[u"value"],
             QVariant(u"6"_s));
-        for (const SettingDefault& entry : DEFAULT_SETTINGS) {
+        for (const SettingSpec& spec : SETTINGS) {
             const Rows row = wait(
-                db.select(u"SELECT value FROM settings WHERE key = $1"_s, QString::fromUtf16(entry.key)));
-            QCOMPARE(row.first()[u"value"].toString(), QString::fromUtf16(entry.value));
+                db.select(u"SELECT value FROM settings WHERE key = $1"_s, QString::fromUtf16(spec.name)));
+            QCOMPARE(row.first()[u"value"].toString(), QString::fromUtf16(spec.defaultValue));
         }
         QCOMPARE(store.count(u"SELECT COUNT(*) FROM progress"_s), 0);
         QCOMPARE(store.count(u"SELECT COUNT(*) FROM daily_activity"_s), 0);
@@ -97,7 +97,7 @@ private slots:
         DatabaseBridge& db = second.open();
         QCOMPARE(second.count(u"SELECT MAX(id) FROM libraries"_s), 6);
         QCOMPARE(second.count(u"SELECT MAX(id) FROM words"_s), 4400);
-        QCOMPARE(second.count(u"SELECT COUNT(*) FROM settings"_s), 19);
+        QCOMPARE(second.count(u"SELECT COUNT(*) FROM settings"_s), 22);
         QCOMPARE(
             wait(db.select(u"SELECT value FROM settings WHERE key = 'overlay_theme'"_s)).first()[u"value"],
             QVariant(u"glass"_s));

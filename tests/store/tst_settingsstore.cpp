@@ -1,11 +1,14 @@
 #include "store/settingsstore.h"
 #include "storetesting.h"
 
+#include <climits>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <sys/stat.h>
+
+Q_DECLARE_METATYPE(mirvo::store::SettingKey)
 
 using namespace Qt::StringLiterals;
 using namespace mirvo::store;
@@ -42,7 +45,7 @@ private slots:
         SettingsStore settings(*store.page);
         QVERIFY(settings.loading());
         QTRY_VERIFY(!settings.loading());
-        QCOMPARE(settings.settings().size(), 19);
+        QCOMPARE(settings.settings().size(), 22);
         QCOMPARE(settings.getSetting(u"overlay_theme"_s, u"light"_s), u"dark"_s);
         QCOMPARE(settings.getSetting(u"speak_hotkey"_s, u"Ctrl+Alt+S"_s), QString()); // stored empty
         QCOMPARE(settings.getSetting(u"no_such_key"_s, u"fallback"_s), u"fallback"_s);
@@ -71,6 +74,78 @@ private slots:
         // The other page reads the new value from the file when the event arrives.
         overlay.open();
         QCOMPARE(storedValue(overlay, u"overlay_theme"_s), u"glass"_s);
+    }
+
+    // Every key of the table is stored under its name with its default, reads back what is
+    // written, and comes back by name; secrets never come through the plain read.
+    void everyKeyRoundTrips()
+    {
+        QTemporaryDir dir;
+        StoreFixture store(dir.path());
+        SettingsStore settings(*store.page);
+        QTRY_VERIFY(!settings.loading());
+        QList<SettingKey> keys;
+        for (const SettingSpec& spec : SETTINGS) {
+            const QString name = QString::fromUtf16(spec.name);
+            QCOMPARE(settingKeyNamed(name), std::optional(spec.key));
+            QCOMPARE(settingName(spec.key), name);
+            QCOMPARE(storedValue(store, name), QString::fromUtf16(spec.defaultValue));
+            QCOMPARE(settings.setting(spec.key), settingDefault(spec.key));
+            keys.append(spec.key);
+        }
+        QCOMPARE(settingKeyNamed(u"Overlay_Theme"), std::nullopt);
+        QCOMPARE(settingKeyNamed(u"seed_version"), std::nullopt);
+
+        for (const SettingKey key : keys)
+            wait(settings.setSettingAsync(key, u"7 of "_s + settingName(key)));
+        const SettingRows rows = wait(readSettingRows(store.db, keys));
+        for (const SettingKey key : keys) {
+            QCOMPARE(settings.setting(key), u"7 of "_s + settingName(key));
+            QCOMPARE(rows.value(key),
+                settingSpec(key).secret ? std::nullopt : std::optional(settings.setting(key)));
+            QCOMPARE(isSecretSetting(settingName(key)), settingSpec(key).secret);
+        }
+        QVERIFY(wait(readSettingRows(store.db, {SettingKey::AuthToken})).isEmpty());
+
+        for (const char16_t* name : OVERLAY_POSITIONS)
+            QCOMPARE(overlayPositionName(overlayPositionNamed(name).value()), QString::fromUtf16(name));
+        QCOMPARE(overlayPositionNamed(u"Top-Right"), std::nullopt);
+    }
+
+    void numbersComeIntoTheirRange_data()
+    {
+        QTest::addColumn<SettingKey>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("read"); // -1: not a number
+        QTest::newRow("interval within") << SettingKey::OverlayInterval << u"60000ms"_s << 60000;
+        QTest::newRow("interval below") << SettingKey::OverlayInterval << u"500"_s << 1000;
+        QTest::newRow("interval beyond int") << SettingKey::OverlayInterval << u"99999999999"_s << INT_MAX;
+        QTest::newRow("font size below") << SettingKey::OverlayFontSize << u"0"_s << 1;
+        QTest::newRow("font size above") << SettingKey::OverlayFontSize << u"999"_s << 400;
+        QTest::newRow("font size beyond the slider") << SettingKey::OverlayFontSize << u"40"_s << 40;
+        QTest::newRow("opacity below") << SettingKey::OverlayOpacity << u"-5"_s << 0;
+        QTest::newRow("opacity above") << SettingKey::OverlayOpacity << u"150%"_s << 100;
+        QTest::newRow("radius below") << SettingKey::OverlayRadius << u"-3"_s << 0;
+        QTest::newRow("radius large") << SettingKey::OverlayRadius << u"5000"_s << 5000;
+        QTest::newRow("width below") << SettingKey::OverlayWidth << u"1e9"_s << 160;
+        QTest::newRow("height above") << SettingKey::OverlayHeight << u"301"_s << 300;
+        QTest::newRow("library has no range") << SettingKey::ActiveLibraryId << u"-7"_s << -7;
+        QTest::newRow("not a number") << SettingKey::OverlayWidth << u"wide"_s << -1;
+        QTest::newRow("empty") << SettingKey::OverlayOpacity << QString() << -1;
+    }
+
+    void numbersComeIntoTheirRange()
+    {
+        QFETCH(SettingKey, key);
+        QFETCH(QString, stored);
+        QFETCH(int, read);
+        QCOMPARE(settingNumber(key, stored).value_or(-1), read);
+
+        SettingRows rows;
+        QCOMPARE(rows.number(key, -2), -2); // no row
+        rows.insert(key, stored);
+        QCOMPARE(rows.number(key, -2), read == -1 ? -2 : read);
+        QVERIFY(!rows.isEmpty());
     }
 
     void activeLibraryIsTheLeadingInteger_data()

@@ -77,7 +77,7 @@ private slots:
     {
         Screen screen;
         for (int width = 210; width <= 260; width += 10)
-            wait(screen.panel.resizeAsync(u"overlay_width"_s, width));
+            wait(screen.panel.resizeAsync(store::SettingKey::OverlayWidth, width));
         QCOMPARE(screen.stored(u"overlay_width"_s), u"260"_s);
         QTRY_COMPARE(screen.changedKeys(), QStringList(6, u"overlay_width"_s));
         QCOMPARE(screen.commands.size(), 12);
@@ -88,7 +88,7 @@ private slots:
         // A failing resize skips the re-anchoring.
         screen.commands.clear();
         screen.failing.insert(u"set_overlay_size"_s);
-        wait(screen.panel.resizeAsync(u"overlay_height"_s, 120));
+        wait(screen.panel.resizeAsync(store::SettingKey::OverlayHeight, 120));
         QCOMPARE(screen.stored(u"overlay_height"_s), u"120"_s);
         QCOMPARE(screen.commands, QStringList{uR"(set_overlay_size {"width":260,"height":120})"_s});
     }

@@ -1,6 +1,7 @@
 #include "store/pagecontext.h"
 
 #include "store/schema.h"
+#include "store/settingsstore.h"
 
 #include <QCoroFuture>
 #include <QJsonArray>
@@ -107,9 +108,10 @@ PronunciationPlayer& PageContext::pronunciation()
 QCoro::Task<QString> PageContext::readSpeechVoice()
 {
     try {
+        QList<SettingKey> keys{SettingKey::SpeechVoice};
         DatabaseBridge* db = co_await openDatabase();
-        const Rows rows = co_await db->select(u"SELECT value FROM settings WHERE key = 'speech_voice'"_s);
-        co_return rows.isEmpty() ? QString() : rows.first()[u"value"].toString();
+        const SettingRows rows = co_await readSettingRows(*db, std::move(keys));
+        co_return rows.text(SettingKey::SpeechVoice, {});
     } catch (const DatabaseError&) {
         co_return QString();
     }

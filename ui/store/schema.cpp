@@ -122,9 +122,9 @@ QCoro::Task<> createAndSeed(DatabaseBridge& db, const QList<BuiltinLibrary>& lib
         co_await db.execute(u"PRAGMA application_id = %1"_s.arg(APPLICATION_ID));
     co_await createTables(db);
 
-    for (const SettingDefault& entry : DEFAULT_SETTINGS) {
+    for (const SettingSpec& spec : SETTINGS) {
         co_await db.execute(u"INSERT OR IGNORE INTO settings (key, value) VALUES ($1, $2)"_s,
-            QString::fromUtf16(entry.key), QString::fromUtf16(entry.value));
+            QString::fromUtf16(spec.name), QString::fromUtf16(spec.defaultValue));
     }
 
     const Rows version = co_await db.select(u"SELECT value FROM settings WHERE key = 'seed_version'"_s);

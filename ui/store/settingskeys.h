@@ -1,76 +1,239 @@
 #pragma once
 
 #include <array>
+#include <climits>
+#include <cstddef>
+#include <optional>
 #include <QString>
 #include <QStringView>
 
 namespace mirvo::store {
 
-struct SettingDefault
-{
-    const char16_t* key;
-    const char16_t* value;
+// Every stored setting, in the order the keys are first inserted.
+enum class SettingKey {
+    OverlayInterval,
+    OverlayEnabled,
+    OverlayPosition,
+    OverlayTheme,
+    OverlayFontSize,
+    OverlayOpacity,
+    OverlayRadius,
+    ActiveLibraryId,
+    OpenRouterApiKey,
+    AuthToken,
+    AuthEmail,
+    AppFont,
+    OverlayWidth,
+    OverlayHeight,
+    TargetLanguage,
+    OverlayAutoSpeak,
+    SpeakHotkey,
+    SpeechVoice,
+    OverlayQuietFullscreen,
+    OverlayScreen,
+    OverlayPausedUntil,
 };
 
-// The keys in the order they are first inserted, with their defaults.
-inline constexpr std::array<SettingDefault, 18> DEFAULT_SETTINGS{{
-    {u"overlay_interval", u"10000"},
-    {u"overlay_enabled", u"true"},
-    {u"overlay_position", u"top-right"},
-    {u"overlay_theme", u"dark"},
-    {u"overlay_font_size", u"20"},
-    {u"overlay_opacity", u"85"},
-    {u"overlay_radius", u"14"},
-    {u"active_library_id", u"1"},
-    {u"openrouter_api_key", u""},
-    {u"auth_token", u""},
-    {u"auth_email", u""},
-    {u"app_font", u"Montserrat"},
-    {u"overlay_width", u"200"},
-    {u"overlay_height", u"200"},
-    {u"target_language", u"ru"},
-    {u"overlay_auto_speak", u"false"},
-    {u"speak_hotkey", u""},
-    {u"speech_voice", u"online"},
+// The numbers a setting accepts; a stored number outside is brought into it when read.
+struct NumberRange
+{
+    int min = INT_MIN;
+    int max = INT_MAX;
+};
+
+// What the settings screen's slider offers, within the setting's range.
+struct SliderSteps
+{
+    int from = 0;
+    int to = 0;
+    int step = 0;
+};
+
+struct SettingSpec
+{
+    SettingKey key;
+    const char16_t* name; // stored names and defaults are what existing stores hold
+    const char16_t* defaultValue;
+    std::optional<NumberRange> range = std::nullopt; // numbers only
+    std::optional<SliderSteps> slider = std::nullopt;
+    bool secret = false; // protected at rest, never logged, shown or exported
+};
+
+// The overlay card's shortest period: a shorter one would fade the card out again before it
+// has faded in.
+inline constexpr int shortestOverlayInterval = 1000;
+
+inline constexpr std::array<SettingSpec, 21> SETTINGS{{
+    {SettingKey::OverlayInterval, u"overlay_interval", u"10000", NumberRange{shortestOverlayInterval}},
+    {SettingKey::OverlayEnabled, u"overlay_enabled", u"true"},
+    {SettingKey::OverlayPosition, u"overlay_position", u"top-right"},
+    {SettingKey::OverlayTheme, u"overlay_theme", u"dark"},
+    {SettingKey::OverlayFontSize, u"overlay_font_size", u"20", NumberRange{1, 400}, SliderSteps{12, 32, 1}},
+    {SettingKey::OverlayOpacity, u"overlay_opacity", u"85", NumberRange{0, 100}, SliderSteps{20, 100, 5}},
+    {SettingKey::OverlayRadius, u"overlay_radius", u"14", NumberRange{0}, SliderSteps{0, 30, 2}},
+    {SettingKey::ActiveLibraryId, u"active_library_id", u"1", NumberRange{}},
+    {SettingKey::OpenRouterApiKey, u"openrouter_api_key", u"", std::nullopt, std::nullopt, true},
+    {SettingKey::AuthToken, u"auth_token", u"", std::nullopt, std::nullopt, true},
+    {SettingKey::AuthEmail, u"auth_email", u""}, {SettingKey::AppFont, u"app_font", u"Montserrat"},
+    {SettingKey::OverlayWidth, u"overlay_width", u"200", NumberRange{160, 400}, SliderSteps{160, 400, 10}},
+    {SettingKey::OverlayHeight, u"overlay_height", u"200", NumberRange{80, 300}, SliderSteps{80, 300, 10}},
+    {SettingKey::TargetLanguage, u"target_language", u"ru"},
+    {SettingKey::OverlayAutoSpeak, u"overlay_auto_speak", u"false"},
+    {SettingKey::SpeakHotkey, u"speak_hotkey", u""}, {SettingKey::SpeechVoice, u"speech_voice", u"online"},
+    {SettingKey::OverlayQuietFullscreen, u"overlay_quiet_fullscreen", u"true"},
+    {SettingKey::OverlayScreen, u"overlay_screen", u""}, // a monitor's name; empty: the primary
+    {SettingKey::OverlayPausedUntil, u"overlay_paused_until", u""}, // ISO date-time; empty: not paused
 }};
 
+inline constexpr std::size_t settingCount = SETTINGS.size();
+
 // What "Reset" writes back to its default, one write per key, in this order.
-inline constexpr std::array<const char16_t*, 10> RESET_KEYS{
-    u"overlay_enabled",
-    u"overlay_interval",
-    u"overlay_position",
-    u"overlay_theme",
-    u"overlay_font_size",
-    u"overlay_opacity",
-    u"overlay_radius",
-    u"app_font",
-    u"overlay_width",
-    u"overlay_height",
+inline constexpr std::array<SettingKey, 10> RESET_KEYS{
+    SettingKey::OverlayEnabled,
+    SettingKey::OverlayInterval,
+    SettingKey::OverlayPosition,
+    SettingKey::OverlayTheme,
+    SettingKey::OverlayFontSize,
+    SettingKey::OverlayOpacity,
+    SettingKey::OverlayRadius,
+    SettingKey::AppFont,
+    SettingKey::OverlayWidth,
+    SettingKey::OverlayHeight,
 };
 
-// Values kept protected at rest, never logged, shown or exported.
-inline constexpr std::array<const char16_t*, 2> SECRET_KEYS{u"auth_token", u"openrouter_api_key"};
+// The overlay's places on its monitor.
+enum class OverlayPosition {
+    TopLeft,
+    TopCenter,
+    TopRight,
+    CenterLeft,
+    CenterRight,
+    BottomLeft,
+    BottomCenter,
+    BottomRight,
+};
 
-// Written by the store's initialisation only; not one of the defaults.
+// The stored names of the positions, by position; also the picker's order.
+inline constexpr std::array<const char16_t*, 8> OVERLAY_POSITIONS{
+    u"top-left",
+    u"top-center",
+    u"top-right",
+    u"center-left",
+    u"center-right",
+    u"bottom-left",
+    u"bottom-center",
+    u"bottom-right",
+};
+
+// Written by the store's initialisation only; not one of the settings.
 inline constexpr char16_t seedVersionKey[] = u"seed_version";
 
-[[nodiscard]] inline bool isSecretSetting(QStringView key)
+[[nodiscard]] constexpr const SettingSpec& settingSpec(SettingKey key)
 {
-    for (const char16_t* secret : SECRET_KEYS) {
-        if (key == QStringView(secret))
-            return true;
-    }
-    return false;
+    return SETTINGS[static_cast<std::size_t>(key)];
 }
 
-// The default of a key, or an empty text for a key that has none.
-[[nodiscard]] inline QString defaultSetting(QStringView key)
+[[nodiscard]] inline QString settingName(SettingKey key)
 {
-    for (const auto& entry : DEFAULT_SETTINGS) {
-        if (key == QStringView(entry.key))
-            return QString::fromUtf16(entry.value);
+    return QString::fromUtf16(settingSpec(key).name);
+}
+
+[[nodiscard]] inline QString settingDefault(SettingKey key)
+{
+    return QString::fromUtf16(settingSpec(key).defaultValue);
+}
+
+[[nodiscard]] inline std::optional<SettingKey> settingKeyNamed(QStringView name)
+{
+    for (const SettingSpec& spec : SETTINGS) {
+        if (name == QStringView(spec.name))
+            return spec.key;
     }
-    return {};
+    return std::nullopt;
+}
+
+[[nodiscard]] inline bool isSecretSetting(QStringView name)
+{
+    const std::optional<SettingKey> key = settingKeyNamed(name);
+    return key && settingSpec(*key).secret;
+}
+
+[[nodiscard]] inline QString overlayPositionName(OverlayPosition position)
+{
+    return QString::fromUtf16(OVERLAY_POSITIONS[static_cast<std::size_t>(position)]);
+}
+
+// Names match exactly.
+[[nodiscard]] inline std::optional<OverlayPosition> overlayPositionNamed(QStringView name)
+{
+    for (std::size_t i = 0; i < OVERLAY_POSITIONS.size(); ++i) {
+        if (name == QStringView(OVERLAY_POSITIONS[i]))
+            return static_cast<OverlayPosition>(i);
+    }
+    return std::nullopt;
+}
+
+namespace detail {
+
+constexpr bool sameText(const char16_t* a, const char16_t* b)
+{
+    for (; *a && *a == *b; ++a, ++b) { }
+    return *a == *b;
+}
+
+// A whole decimal number, or none.
+constexpr std::optional<int> wholeNumber(const char16_t* text)
+{
+    const bool negative = *text == u'-';
+    if (negative)
+        ++text;
+    if (!*text)
+        return std::nullopt;
+    long long value = 0;
+    for (; *text; ++text) {
+        if (*text < u'0' || *text > u'9' || value > INT_MAX)
+            return std::nullopt;
+        value = value * 10 + (*text - u'0');
+    }
+    value = negative ? -value : value;
+    if (value < INT_MIN || value > INT_MAX)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+consteval bool tableIsSound()
+{
+    for (std::size_t i = 0; i < SETTINGS.size(); ++i) {
+        const SettingSpec& spec = SETTINGS[i];
+        if (static_cast<std::size_t>(spec.key) != i)
+            return false; // the table is indexed by key
+        for (std::size_t j = 0; j < i; ++j) {
+            if (sameText(SETTINGS[j].name, spec.name))
+                return false;
+        }
+        if (spec.range) {
+            const std::optional<int> value = wholeNumber(spec.defaultValue);
+            if (!value || *value < spec.range->min || *value > spec.range->max)
+                return false;
+        }
+        if (spec.slider
+            && (!spec.range || spec.slider->from < spec.range->min || spec.slider->to > spec.range->max
+                || spec.slider->from >= spec.slider->to || spec.slider->step <= 0))
+            return false;
+    }
+    return true;
+}
+
+} // namespace detail
+
+static_assert(detail::tableIsSound(), "keys in order, names unique, number defaults and sliders in range");
+static_assert(detail::sameText(settingSpec(SettingKey::OverlayPosition).defaultValue,
+    OVERLAY_POSITIONS[static_cast<std::size_t>(OverlayPosition::TopRight)]));
+
+// The default of a number setting.
+[[nodiscard]] constexpr int defaultNumber(SettingKey key)
+{
+    return detail::wholeNumber(settingSpec(key).defaultValue).value_or(0);
 }
 
 } // namespace mirvo::store

@@ -63,6 +63,16 @@ QString SettingsStore::getSetting(const QString& key, const QString& fallback) c
     return found == m_settings.constEnd() ? fallback : found->toString();
 }
 
+QString SettingsStore::setting(SettingKey key) const
+{
+    return getSetting(settingName(key), settingDefault(key));
+}
+
+QCoro::Task<> SettingsStore::setSettingAsync(SettingKey key, QString value)
+{
+    return setSettingAsync(settingName(key), std::move(value));
+}
+
 QCoro::Task<> SettingsStore::setSettingAsync(QString key, QString value)
 {
     PageContext& context = page();
@@ -96,12 +106,12 @@ QCoro::QmlTask SettingsStore::setSetting(const QString& key, const QString& valu
 
 QCoro::QmlTask SettingsStore::activateLibrary(qint64 id)
 {
-    return forQml(setSettingAsync(u"active_library_id"_s, QString::number(id)));
+    return forQml(setSettingAsync(SettingKey::ActiveLibraryId, QString::number(id)));
 }
 
 std::optional<qint64> SettingsStore::activeLibraryId() const
 {
-    return leadingInteger(getSetting(u"active_library_id"_s));
+    return leadingInteger(getSetting(settingName(SettingKey::ActiveLibraryId)));
 }
 
 QVariant SettingsStore::activeLibraryValue() const
@@ -120,6 +130,26 @@ void SettingsStore::follow(const QString& name, const QVariantMap& payload)
         return;
     m_settings.insert(key, value.toString());
     emit settingsChanged();
+}
+
+QCoro::Task<SettingRows> readSettingRows(DatabaseBridge& db, QList<SettingKey> keys)
+{
+    QStringList marks;
+    QVariantList names;
+    for (const SettingKey key : keys) {
+        if (settingSpec(key).secret)
+            continue;
+        names.append(settingName(key));
+        marks.append(u"$%1"_s.arg(names.size()));
+    }
+    SettingRows found;
+    if (names.isEmpty())
+        co_return found;
+    const Rows rows = co_await db.select(
+        u"SELECT key, value FROM settings WHERE key IN (%1)"_s.arg(marks.join(u", "_s)), std::move(names));
+    for (const Row& row : rows)
+        found.insertNamed(row[u"key"].toString(), row[u"value"].toString());
+    co_return found;
 }
 
 } // namespace mirvo::store

@@ -2,6 +2,7 @@
 
 #include "store/loadstate.h"
 #include "store/pagebound.h"
+#include "store/settingvalues.h"
 
 #include <optional>
 #include <QtQml/qqmlregistration.h>
@@ -38,9 +39,13 @@ public:
     // The stored text, also when it is empty; the fallback only for a key with no row.
     Q_INVOKABLE [[nodiscard]] QString getSetting(const QString& key, const QString& fallback = {}) const;
 
+    // The stored text of a known key, or its default when it has no row.
+    [[nodiscard]] QString setting(SettingKey key) const;
+
     // Writes the row, then this map, then announces the change to every page. A failed
     // write throws and changes nothing.
     QCoro::Task<> setSettingAsync(QString key, QString value);
+    QCoro::Task<> setSettingAsync(SettingKey key, QString value);
 
     [[nodiscard]] std::optional<qint64> activeLibraryId() const;
 
@@ -66,5 +71,9 @@ private:
     LoadState m_load{this, true};
     bool m_following = false;
 };
+
+// The stored texts of `keys` in one statement, for a page that keeps no SettingsStore.
+// Secret keys are left out: their values are stored protected.
+[[nodiscard]] QCoro::Task<SettingRows> readSettingRows(DatabaseBridge& db, QList<SettingKey> keys);
 
 } // namespace mirvo::store

@@ -207,21 +207,21 @@ Item {
                     SliderRow {
                         Layout.fillWidth: true
                         label: "Width"
-                        from: 160; to: 400; step: 10
+                        from: panel.widthRange.from; to: panel.widthRange.to; step: panel.widthRange.step
                         value: panel.width
                         onMoved: value => panel.setWidth(value)
                     }
                     SliderRow {
                         Layout.fillWidth: true
                         label: "Height"
-                        from: 80; to: 300; step: 10
+                        from: panel.heightRange.from; to: panel.heightRange.to; step: panel.heightRange.step
                         value: panel.height
                         onMoved: value => panel.setHeight(value)
                     }
                     SliderRow {
                         Layout.fillWidth: true
                         label: "Font Size"
-                        from: 12; to: 32; step: 1
+                        from: panel.fontSizeRange.from; to: panel.fontSizeRange.to; step: panel.fontSizeRange.step
                         value: panel.fontSize
                         onMoved: value => panel.setFontSize(value)
                     }
@@ -229,14 +229,14 @@ Item {
                         Layout.fillWidth: true
                         label: "Opacity"
                         unit: "%"
-                        from: 20; to: 100; step: 5
+                        from: panel.opacityRange.from; to: panel.opacityRange.to; step: panel.opacityRange.step
                         value: panel.opacity
                         onMoved: value => panel.setOpacity(value)
                     }
                     SliderRow {
                         Layout.fillWidth: true
                         label: "Roundness"
-                        from: 0; to: 30; step: 2
+                        from: panel.radiusRange.from; to: panel.radiusRange.to; step: panel.radiusRange.step
                         value: panel.radius
                         onMoved: value => panel.setRadius(value)
                     }

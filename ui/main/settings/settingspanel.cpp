@@ -20,18 +20,6 @@ struct IntervalChoice
 constexpr IntervalChoice INTERVALS[] = {{u"5s", u"5000"}, {u"10s", u"10000"}, {u"15s", u"15000"},
     {u"20s", u"20000"}, {u"30s", u"30000"}, {u"1m", u"60000"}, {u"3m", u"180000"}, {u"5m", u"300000"}};
 
-constexpr const char16_t* POSITIONS[] = {u"top-left", u"top-center", u"top-right", u"center-left",
-    u"center-right", u"bottom-left", u"bottom-center", u"bottom-right"};
-
-QString defaultOf(QStringView key)
-{
-    for (const store::SettingDefault& setting : store::DEFAULT_SETTINGS) {
-        if (key == QStringView(setting.key))
-            return QString::fromUtf16(setting.value);
-    }
-    return {};
-}
-
 } // namespace
 
 SettingsPanel::SettingsPanel(QObject* parent)
@@ -61,15 +49,14 @@ store::PageContext& SettingsPanel::page()
     return store::PageContext::pageOf(this, m_page);
 }
 
-QString SettingsPanel::value(QStringView key) const
+QString SettingsPanel::value(Key key) const
 {
-    const QString fallback = defaultOf(key);
-    return m_settings ? m_settings->getSetting(key.toString(), fallback) : fallback;
+    return m_settings ? m_settings->setting(key) : store::settingDefault(key);
 }
 
-int SettingsPanel::number(QStringView key) const
+int SettingsPanel::number(Key key) const
 {
-    return store::leadingInteger(value(key)).value_or(store::leadingInteger(defaultOf(key)).value_or(0));
+    return store::settingNumber(key, value(key)).value_or(store::defaultNumber(key));
 }
 
 QString SettingsPanel::languageName() const
@@ -99,14 +86,14 @@ QVariantList SettingsPanel::speechVoices()
 
 QString SettingsPanel::speechVoice() const
 {
-    return store::speechVoiceFrom(value(u"speech_voice")) == store::SpeechVoice::System ? u"system"_s
-                                                                                        : u"online"_s;
+    return store::speechVoiceFrom(value(Key::SpeechVoice)) == store::SpeechVoice::System ? u"system"_s
+                                                                                         : u"online"_s;
 }
 
 QStringList SettingsPanel::positions()
 {
     QStringList list;
-    for (const char16_t* name : POSITIONS)
+    for (const char16_t* name : store::OVERLAY_POSITIONS)
         list.append(QString::fromUtf16(name));
     return list;
 }
@@ -136,11 +123,11 @@ QVariantList SettingsPanel::themes()
     return list;
 }
 
-QCoro::Task<> SettingsPanel::write(QString key, QString value)
+QCoro::Task<> SettingsPanel::write(Key key, QString value)
 {
     if (!m_settings)
         throw store::DatabaseError(u"no settings store is bound"_s);
-    co_await m_settings->setSettingAsync(std::move(key), std::move(value));
+    co_await m_settings->setSettingAsync(key, std::move(value));
 }
 
 QCoro::Task<bool> SettingsPanel::command(QString name, Json args)
@@ -154,7 +141,7 @@ void SettingsPanel::run(QCoro::Task<> task, const char* what)
     store::runDetached(std::move(task), QString::fromLatin1(what));
 }
 
-void SettingsPanel::writeLater(const QString& key, const QString& value)
+void SettingsPanel::writeLater(Key key, const QString& value)
 {
     run(write(key, value), "writing a setting");
 }
@@ -163,7 +150,7 @@ QCoro::Task<> SettingsPanel::toggleOverlayAsync()
 {
     const bool on = !overlayEnabled();
     const QPointer guard(this);
-    co_await write(u"overlay_enabled"_s, on ? u"true"_s : u"false"_s);
+    co_await write(Key::OverlayEnabled, on ? u"true"_s : u"false"_s);
     if (guard)
         co_await command(on ? u"show_overlay"_s : u"hide_overlay"_s);
 }
@@ -171,7 +158,7 @@ QCoro::Task<> SettingsPanel::toggleOverlayAsync()
 QCoro::Task<> SettingsPanel::choosePositionAsync(QString name)
 {
     const QPointer guard(this);
-    co_await write(u"overlay_position"_s, name);
+    co_await write(Key::OverlayPosition, name);
     if (guard) {
         Json args{{"position", name.toStdString()}}; // GCC 12: no braced lists inside co_await
         co_await command(u"set_overlay_position_by_name"_s, std::move(args));
@@ -187,7 +174,7 @@ QCoro::Task<> SettingsPanel::chooseLanguageAsync(QString code)
     const QPointer guard(this);
     std::exception_ptr failure;
     try {
-        co_await write(u"target_language"_s, code);
+        co_await write(Key::TargetLanguage, code);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -199,13 +186,13 @@ QCoro::Task<> SettingsPanel::chooseLanguageAsync(QString code)
         std::rethrow_exception(failure);
 }
 
-QCoro::Task<> SettingsPanel::resizeAsync(QString key, int value)
+QCoro::Task<> SettingsPanel::resizeAsync(Key key, int value)
 {
     const QPointer guard(this);
     co_await write(key, QString::number(value));
     if (!guard)
         co_return;
-    const bool widthMoved = key == u"overlay_width";
+    const bool widthMoved = key == Key::OverlayWidth;
     const int newWidth = widthMoved ? value : width();
     const int newHeight = widthMoved ? height() : value;
     Json size{{"width", newWidth}, {"height", newHeight}};
@@ -239,17 +226,18 @@ QCoro::Task<> SettingsPanel::toggleAutostartAsync()
 QCoro::Task<> SettingsPanel::resetAsync()
 {
     const QPointer guard(this);
-    for (const char16_t* key : store::RESET_KEYS) {
-        co_await write(QString::fromUtf16(key), defaultOf(key));
+    for (const Key key : store::RESET_KEYS) {
+        co_await write(key, store::settingDefault(key));
         if (!guard)
             co_return;
     }
-    Json size{{"width", 200}, {"height", 200}};
+    Json size{{"width", store::defaultNumber(Key::OverlayWidth)},
+        {"height", store::defaultNumber(Key::OverlayHeight)}};
     if (!co_await command(u"set_overlay_size"_s, std::move(size)) || !guard)
         co_return;
     if (!co_await command(u"show_overlay"_s) || !guard)
         co_return;
-    Json anchor{{"position", "top-right"}};
+    Json anchor{{"position", store::settingDefault(Key::OverlayPosition).toStdString()}};
     co_await command(u"set_overlay_position_by_name"_s, std::move(anchor));
 }
 
@@ -260,7 +248,7 @@ void SettingsPanel::toggleOverlay()
 
 void SettingsPanel::chooseInterval(const QString& value)
 {
-    writeLater(u"overlay_interval"_s, value);
+    writeLater(Key::OverlayInterval, value);
 }
 
 void SettingsPanel::choosePosition(const QString& name)
@@ -275,47 +263,47 @@ void SettingsPanel::chooseLanguage(const QString& code)
 
 void SettingsPanel::setWidth(int value)
 {
-    run(resizeAsync(u"overlay_width"_s, value), "resizing the overlay");
+    run(resizeAsync(Key::OverlayWidth, value), "resizing the overlay");
 }
 
 void SettingsPanel::setHeight(int value)
 {
-    run(resizeAsync(u"overlay_height"_s, value), "resizing the overlay");
+    run(resizeAsync(Key::OverlayHeight, value), "resizing the overlay");
 }
 
 void SettingsPanel::setFontSize(int value)
 {
-    writeLater(u"overlay_font_size"_s, QString::number(value));
+    writeLater(Key::OverlayFontSize, QString::number(value));
 }
 
 void SettingsPanel::setOpacity(int value)
 {
-    writeLater(u"overlay_opacity"_s, QString::number(value));
+    writeLater(Key::OverlayOpacity, QString::number(value));
 }
 
 void SettingsPanel::setRadius(int value)
 {
-    writeLater(u"overlay_radius"_s, QString::number(value));
+    writeLater(Key::OverlayRadius, QString::number(value));
 }
 
 void SettingsPanel::chooseTheme(const QString& id)
 {
-    writeLater(u"overlay_theme"_s, id);
+    writeLater(Key::OverlayTheme, id);
 }
 
 void SettingsPanel::toggleAutoSpeak()
 {
-    writeLater(u"overlay_auto_speak"_s, autoSpeak() ? u"false"_s : u"true"_s);
+    writeLater(Key::OverlayAutoSpeak, autoSpeak() ? u"false"_s : u"true"_s);
 }
 
 void SettingsPanel::chooseSpeechVoice(const QString& value)
 {
-    writeLater(u"speech_voice"_s, value);
+    writeLater(Key::SpeechVoice, value);
 }
 
 void SettingsPanel::chooseFont(const QString& id)
 {
-    writeLater(u"app_font"_s, id);
+    writeLater(Key::AppFont, id);
 }
 
 void SettingsPanel::loadAutostart()

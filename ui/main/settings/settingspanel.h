@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/pagecontext.h"
+#include "store/settingskeys.h"
 #include "store/settingsstore.h"
 
 #include <QObject>
@@ -9,6 +10,28 @@
 #include <QVariantList>
 
 namespace mirvo::ui {
+
+// What a slider of the settings screen offers.
+class SliderRange
+{
+    Q_GADGET
+    QML_VALUE_TYPE(sliderRange)
+    Q_PROPERTY(int from MEMBER from CONSTANT)
+    Q_PROPERTY(int to MEMBER to CONSTANT)
+    Q_PROPERTY(int step MEMBER step CONSTANT)
+
+public:
+    SliderRange() = default;
+    explicit SliderRange(store::SliderSteps steps)
+        : from(steps.from)
+        , to(steps.to)
+        , step(steps.step)
+    { }
+
+    int from = 0;
+    int to = 0;
+    int step = 0;
+};
 
 // The settings screen's controls: each shows its key's value from the SettingsStore (the
 // default when the key has no row) and writes it through setSetting, then calls its host
@@ -46,6 +69,11 @@ class SettingsPanel : public QObject
     Q_PROPERTY(QVariantList languages READ languages CONSTANT)
     // { id, label, bg, border, textPrimary, textMuted }: the overlay themes.
     Q_PROPERTY(QVariantList themes READ themes CONSTANT)
+    Q_PROPERTY(mirvo::ui::SliderRange widthRange READ widthRange CONSTANT)
+    Q_PROPERTY(mirvo::ui::SliderRange heightRange READ heightRange CONSTANT)
+    Q_PROPERTY(mirvo::ui::SliderRange fontSizeRange READ fontSizeRange CONSTANT)
+    Q_PROPERTY(mirvo::ui::SliderRange opacityRange READ opacityRange CONSTANT)
+    Q_PROPERTY(mirvo::ui::SliderRange radiusRange READ radiusRange CONSTANT)
 
 public:
     explicit SettingsPanel(QObject* parent = nullptr);
@@ -55,20 +83,20 @@ public:
     [[nodiscard]] store::SettingsStore* settings() const { return m_settings; }
     void setSettings(store::SettingsStore* settings);
 
-    [[nodiscard]] bool overlayEnabled() const { return value(u"overlay_enabled") == u"true"; }
-    [[nodiscard]] QString interval() const { return value(u"overlay_interval"); }
-    [[nodiscard]] QString position() const { return value(u"overlay_position"); }
-    [[nodiscard]] QString language() const { return value(u"target_language"); }
+    [[nodiscard]] bool overlayEnabled() const { return store::settingFlag(value(Key::OverlayEnabled)); }
+    [[nodiscard]] QString interval() const { return value(Key::OverlayInterval); }
+    [[nodiscard]] QString position() const { return value(Key::OverlayPosition); }
+    [[nodiscard]] QString language() const { return value(Key::TargetLanguage); }
     [[nodiscard]] QString languageName() const;
-    [[nodiscard]] QString theme() const { return value(u"overlay_theme"); }
-    [[nodiscard]] int width() const { return number(u"overlay_width"); }
-    [[nodiscard]] int height() const { return number(u"overlay_height"); }
-    [[nodiscard]] int fontSize() const { return number(u"overlay_font_size"); }
-    [[nodiscard]] int opacity() const { return number(u"overlay_opacity"); }
-    [[nodiscard]] int radius() const { return number(u"overlay_radius"); }
-    [[nodiscard]] bool autoSpeak() const { return value(u"overlay_auto_speak") == u"true"; }
+    [[nodiscard]] QString theme() const { return value(Key::OverlayTheme); }
+    [[nodiscard]] int width() const { return number(Key::OverlayWidth); }
+    [[nodiscard]] int height() const { return number(Key::OverlayHeight); }
+    [[nodiscard]] int fontSize() const { return number(Key::OverlayFontSize); }
+    [[nodiscard]] int opacity() const { return number(Key::OverlayOpacity); }
+    [[nodiscard]] int radius() const { return number(Key::OverlayRadius); }
+    [[nodiscard]] bool autoSpeak() const { return store::settingFlag(value(Key::OverlayAutoSpeak)); }
     [[nodiscard]] QString speechVoice() const;
-    [[nodiscard]] QString appFont() const { return value(u"app_font"); }
+    [[nodiscard]] QString appFont() const { return value(Key::AppFont); }
     [[nodiscard]] bool autostart() const { return m_autostart; }
     [[nodiscard]] bool languageSaving() const { return m_languageSaving; }
     [[nodiscard]] static QVariantList intervals();
@@ -76,13 +104,18 @@ public:
     [[nodiscard]] static QStringList positions();
     [[nodiscard]] static QVariantList languages();
     [[nodiscard]] static QVariantList themes();
+    [[nodiscard]] static SliderRange widthRange() { return sliderOf(Key::OverlayWidth); }
+    [[nodiscard]] static SliderRange heightRange() { return sliderOf(Key::OverlayHeight); }
+    [[nodiscard]] static SliderRange fontSizeRange() { return sliderOf(Key::OverlayFontSize); }
+    [[nodiscard]] static SliderRange opacityRange() { return sliderOf(Key::OverlayOpacity); }
+    [[nodiscard]] static SliderRange radiusRange() { return sliderOf(Key::OverlayRadius); }
 
     QCoro::Task<> toggleOverlayAsync();
     QCoro::Task<> choosePositionAsync(QString name);
     QCoro::Task<> chooseLanguageAsync(QString code);
     // Width or height: the write, a resize keeping the other stored dimension, then the
     // window is anchored again at the stored position.
-    QCoro::Task<> resizeAsync(QString key, int value);
+    QCoro::Task<> resizeAsync(store::SettingKey key, int value);
     QCoro::Task<> loadAutostartAsync();
     QCoro::Task<> toggleAutostartAsync();
     QCoro::Task<> resetAsync();
@@ -112,13 +145,21 @@ signals:
     void languageSavingChanged();
 
 private:
-    [[nodiscard]] QString value(QStringView key) const;
-    [[nodiscard]] int number(QStringView key) const;
+    using Key = store::SettingKey;
+
+    // The stored text, or the key's default when there is none.
+    [[nodiscard]] QString value(Key key) const;
+    // The stored number brought into the key's range, or the default's.
+    [[nodiscard]] int number(Key key) const;
+    [[nodiscard]] static SliderRange sliderOf(Key key)
+    {
+        return SliderRange(*store::settingSpec(key).slider);
+    }
     store::PageContext& page();
-    QCoro::Task<> write(QString key, QString value);
+    QCoro::Task<> write(Key key, QString value);
     // Whether the command succeeded.
     QCoro::Task<bool> command(QString name, Json args = Json::object());
-    void writeLater(const QString& key, const QString& value);
+    void writeLater(Key key, const QString& value);
     void run(QCoro::Task<> task, const char* what);
 
     QPointer<store::SettingsStore> m_settings;
