@@ -19,7 +19,7 @@ packages=(
     # faces for the scripts the embedded fonts lack (Chinese, Japanese, Korean, Arabic)
     fonts-noto-core fonts-noto-cjk
     # test
-    python3 clang-format qml6-module-qttest xvfb x11-utils xdotool wmctrl imagemagick icewm xcompmgr minisign
+    python3 clang-format qt6-declarative-dev-tools qml6-module-qttest xvfb x11-utils xdotool wmctrl imagemagick icewm xcompmgr minisign
     # a private sound server with a null sink, recorded and measured by the speech test
     pulseaudio pulseaudio-utils sox
     # the Windows sources are compiled (syntax only) with the cross compiler

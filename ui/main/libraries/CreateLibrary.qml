@@ -135,12 +135,13 @@ Item {
                 Repeater {
                     model: creation.added
                     delegate: Item {
+                        id: addedRow
                         required property var modelData
                         required property int index
                         width: addedColumn.width
                         height: 40
                         Rectangle {
-                            visible: index > 0
+                            visible: addedRow.index > 0
                             width: parent.width
                             height: 1
                             color: Theme.border
@@ -153,7 +154,7 @@ Item {
                             anchors.rightMargin: Theme.spaceMd
                             anchors.verticalCenter: parent.verticalCenter
                             elide: Text.ElideRight
-                            text: modelData.english
+                            text: addedRow.modelData.english
                             textSize: Theme.textSm
                         }
                         AppText {
@@ -163,7 +164,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             width: Math.min(implicitWidth, parent.width / 2 - 24)
                             elide: Text.ElideRight
-                            text: modelData.translation
+                            text: addedRow.modelData.translation
                             textSize: Theme.textSm
                             color: Theme.textSecondary
                         }

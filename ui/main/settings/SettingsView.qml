@@ -262,6 +262,7 @@ Item {
                     Repeater {
                         model: panel.themes
                         delegate: ChoiceTile {
+                            id: themeTile
                             required property var modelData
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
@@ -271,8 +272,8 @@ Item {
                             Rectangle {
                                 anchors.fill: parent
                                 radius: 8
-                                color: modelData.bg
-                                border.color: modelData.border
+                                color: themeTile.modelData.bg
+                                border.color: themeTile.modelData.border
                                 Column {
                                     anchors.centerIn: parent
                                     AppText {
@@ -280,14 +281,14 @@ Item {
                                         text: "word"
                                         textSize: 11
                                         font.weight: Font.Bold
-                                        color: modelData.textPrimary
+                                        color: themeTile.modelData.textPrimary
                                         Accessible.ignored: true
                                     }
                                     AppText {
                                         anchors.horizontalCenter: parent.horizontalCenter
                                         text: "/wɜːrd/"
                                         textSize: 8
-                                        color: modelData.textMuted
+                                        color: themeTile.modelData.textMuted
                                         Accessible.ignored: true
                                     }
                                 }
@@ -412,6 +413,7 @@ Item {
                     Repeater {
                         model: AppFonts.entries
                         delegate: ChoiceTile {
+                            id: fontTile
                             required property var modelData
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
@@ -424,7 +426,7 @@ Item {
                                 text: "Aa"
                                 textSize: 16
                                 font.weight: Font.DemiBold
-                                font.family: AppFonts.previewFamily(modelData.id)
+                                font.family: AppFonts.previewFamily(fontTile.modelData.id)
                                 Accessible.ignored: true
                             }
                         }
