@@ -5,7 +5,6 @@
 #include "platform/windowing.h"
 #include "shared/appfonts.h"
 #include "shared/fonts.h"
-#include "store/learned.h"
 
 #include <QLoggingCategory>
 #include <QQmlEngine>
@@ -197,41 +196,7 @@ QCoro::Task<std::optional<QVariantMap>> OverlayCard::randomWord()
     const QString language = m_language;
     const Random random = m_random;
     DatabaseBridge* db = co_await page().openDatabase();
-    co_return co_await drawWord(*db, library, language, random);
-}
-
-QCoro::Task<std::optional<QVariantMap>> OverlayCard::drawWord(
-    DatabaseBridge& db, qint64 library, QString language, Random random)
-{
-    const Rows counted
-        = co_await db.select(u"SELECT COUNT(*) AS n FROM words WHERE library_id = $1"_s, library);
-    const qint64 count = counted.isEmpty() ? 0 : counted.first()[u"n"].toLongLong();
-    if (count > directDrawLimit) {
-        // A word drawn uniformly from the whole library and kept only when unlearned is a
-        // uniform draw from the unlearned ones; after a few learned ones, ask for all.
-        for (int attempt = 0; attempt < positionTries; ++attempt) {
-            const Rows rows = co_await db.select(
-                u"SELECT w.*, p.repetitions AS learned_repetitions FROM words w LEFT JOIN progress p"
-                " ON w.id = p.word_id AND p.language = $2 WHERE w.id ="
-                " (SELECT id FROM words WHERE library_id = $1 ORDER BY id LIMIT 1 OFFSET $3)"_s,
-                library, language, random(count));
-            if (rows.isEmpty())
-                break; // the library changed meanwhile
-            QVariantMap word = rows.first().toMap();
-            const QVariant repetitions = word.take(u"learned_repetitions"_s);
-            if (!repetitions.isValid() || !store::isLearned(repetitions.toLongLong()))
-                co_return word;
-        }
-    }
-    const QString unlearned = store::notLearnedSql();
-    const Rows rows
-        = co_await db.select(u"SELECT w.* FROM words w LEFT JOIN progress p ON w.id = p.word_id"
-                             " AND p.language = $2 WHERE w.library_id = $1"
-                             " AND (p.repetitions IS NULL OR %1) ORDER BY RANDOM() LIMIT 1"_s.arg(unlearned),
-            library, language);
-    if (rows.isEmpty())
-        co_return std::nullopt;
-    co_return rows.first().toMap();
+    co_return co_await store::fetchOverlayWord(*db, library, language, random);
 }
 
 QCoro::Task<> OverlayCard::fetchWord()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "overlay/fade.h"
+#include "store/overlaystore.h"
 #include "store/pacing.h"
 #include "store/pagebound.h"
 
@@ -90,10 +91,9 @@ public:
     // Draws from `random` instead of the system's generator (tests).
     void setRandom(Random random) { m_random = std::move(random); }
 
-    // Libraries up to this size are drawn from in one query; larger ones by random
-    // position, keeping the draw uniform over the unlearned words.
-    static constexpr qint64 directDrawLimit = 2000;
-    static constexpr int positionTries = 8;
+    // How the store draws the card's word (tests).
+    static constexpr qint64 directDrawLimit = store::overlayDirectDrawLimit;
+    static constexpr int positionTries = store::overlayPositionTries;
 
     // The timer that drives the change cycle (tests read its interval and restart).
     [[nodiscard]] const QTimer& timer() const { return m_timer; }
@@ -123,8 +123,6 @@ private:
     void wireTimer();
     QString field(QStringView name) const;
     QCoro::Task<> fetchWord();
-    static QCoro::Task<std::optional<QVariantMap>> drawWord(
-        store::DatabaseBridge& db, qint64 library, QString language, Random random);
     void setWord(QVariantMap word);
     void renderTranslation();
     void releaseOldTexts();

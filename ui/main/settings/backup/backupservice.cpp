@@ -1,5 +1,6 @@
 #include "main/settings/backup/backupservice.h"
 
+#include "store/backupstore.h"
 #include "store/commandcall.h"
 
 #include <QCoroFuture>
@@ -50,16 +51,13 @@ Json rowsOf(const store::Rows& rows)
 
 QCoro::Task<QByteArray> backupText(store::DatabaseBridge& db, QDateTime now)
 {
-    const store::Rows progress = co_await db.select(u"SELECT * FROM progress"_s);
-    const store::Rows daily = co_await db.select(u"SELECT * FROM daily_activity"_s);
-    const store::Rows settings = co_await db.select(u"SELECT * FROM settings WHERE key NOT IN ($1, $2, $3)"_s,
-        u"auth_token"_s, u"auth_email"_s, u"openrouter_api_key"_s);
+    const store::BackupTables tables = co_await store::fetchBackupTables(db);
     Json backup = Json::object();
     backup["version"] = 1;
     backup["exported_at"] = now.toUTC().toString(Qt::ISODateWithMs).toStdString();
-    backup["progress"] = rowsOf(progress);
-    backup["daily_activity"] = rowsOf(daily);
-    backup["settings"] = rowsOf(settings);
+    backup["progress"] = rowsOf(tables.progress);
+    backup["daily_activity"] = rowsOf(tables.daily);
+    backup["settings"] = rowsOf(tables.settings);
     co_return QByteArray::fromStdString(backup.dump(2));
 }
 
@@ -70,29 +68,21 @@ QString backupFileName(const QDateTime& now)
 
 QCoro::Task<qsizetype> mergeBackup(store::DatabaseBridge& db, BackupFile file)
 {
-    // The statements run as one batch: a large file takes a moment, not one round trip
-    // per row. An element that cannot be a row ends the batch where it stands.
-    const QString progressRow
-        = u"INSERT OR REPLACE INTO progress (id, word_id, language, ease_factor, interval,"
-          u" repetitions, next_review, last_review)"
-          u" VALUES ($1, $2, $3, $4, $5, $6, $7, $8)"_s;
-    const QString dailyRow
-        = u"INSERT OR REPLACE INTO daily_activity (date, words_reviewed, words_learned) VALUES ($1, $2, $3)"_s;
-    QList<store::DatabaseBridge::Step> steps;
-    steps.reserve(file.progress.size() + file.daily.size() + 1);
-    // A replaced row leaves its word without one and fires no trigger: every library is
-    // checked for missing rows again.
-    steps.append({u"DELETE FROM progress_complete"_s, {}});
+    // An element that cannot be a row ends the batch where it stands.
+    QList<QVariantList> progress;
+    QList<QVariantList> daily;
+    progress.reserve(file.progress.size());
+    daily.reserve(file.daily.size());
     std::optional<BackupRowError> refused;
     try {
         for (const QJsonValue& value : std::as_const(file.progress))
-            steps.append({progressRow, progressParameters(value)});
+            progress.append(progressParameters(value));
         for (const QJsonValue& value : std::as_const(file.daily))
-            steps.append({dailyRow, dailyParameters(value)});
+            daily.append(dailyParameters(value));
     } catch (const BackupRowError& error) {
         refused = error;
     }
-    co_await db.executeInOrder(std::move(steps));
+    co_await store::mergeBackupRows(db, std::move(progress), std::move(daily));
     if (refused)
         throw *refused;
     co_return file.progress.size();
