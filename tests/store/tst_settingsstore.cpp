@@ -50,6 +50,13 @@ private slots:
         QCOMPARE(settings.getSetting(u"speak_hotkey"_s, u"Ctrl+Alt+S"_s), QString()); // stored empty
         QCOMPARE(settings.getSetting(u"no_such_key"_s, u"fallback"_s), u"fallback"_s);
         QCOMPARE(settings.getSetting(u"no_such_key"_s), QString());
+
+        // What the page hands its screens: an empty language is the default one.
+        QCOMPARE(settings.property("appFont"), QVariant(u"Montserrat"_s));
+        wait(settings.setSettingAsync(SettingKey::TargetLanguage, u"de"_s));
+        QCOMPARE(settings.property("targetLanguage"), QVariant(u"de"_s));
+        wait(settings.setSettingAsync(SettingKey::TargetLanguage, QString()));
+        QCOMPARE(settings.property("targetLanguage"), QVariant(u"ru"_s));
     }
 
     void changesReachEveryStoreOfEveryPage()

@@ -1,4 +1,5 @@
 #include "screentesting.h"
+#include "store/settingskeys.h"
 
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
@@ -48,6 +49,22 @@ private slots:
 
         page.view->resize(1000, 1900);
         page.shoot(u"screen"_s);
+
+        // The sliders offer what the settings table gives them.
+        const std::pair<const char16_t*, store::SettingKey> sliders[]{
+            {u"Width", store::SettingKey::OverlayWidth}, {u"Height", store::SettingKey::OverlayHeight},
+            {u"Font Size", store::SettingKey::OverlayFontSize},
+            {u"Opacity", store::SettingKey::OverlayOpacity},
+            {u"Roundness", store::SettingKey::OverlayRadius}};
+        for (const auto& [label, key] : sliders) {
+            const QQuickItem* slider
+                = accessible(page.root(), QAccessible::Slider, QString::fromUtf16(label));
+            QVERIFY2(slider, qPrintable(QString::fromUtf16(label)));
+            const store::SliderSteps steps = store::settingSpec(key).slider.value();
+            QCOMPARE(slider->property("from").toInt(), steps.from);
+            QCOMPARE(slider->property("to").toInt(), steps.to);
+            QCOMPARE(slider->property("stepSize").toInt(), steps.step);
+        }
 
         QVERIFY(pressRole(page.root(), QAccessible::CheckBox, u"Overlay"_s));
         QTRY_VERIFY(shows(page.root(), u"Overlay is off"_s));

@@ -5,6 +5,7 @@
 #include "platform/windowing.h"
 #include "shared/appfonts.h"
 #include "shared/fonts.h"
+#include "store/settingsstore.h"
 
 #include <QLoggingCategory>
 #include <QQmlEngine>
@@ -18,14 +19,9 @@ using namespace Qt::StringLiterals;
 using store::DatabaseBridge;
 using store::realSleep;
 using store::Rows;
+using store::SettingKey;
+using store::SettingRows;
 using store::systemRandom;
-
-namespace {
-
-// A shorter period would fade the card out again before it has faded in.
-constexpr int shortestInterval = 1000;
-
-} // namespace
 
 OverlayCard::OverlayCard(QObject* parent)
     : OverlayCard(parent, realSleep)
@@ -89,7 +85,7 @@ QCoro::Task<> OverlayCard::rereadSettings()
 QCoro::Task<> OverlayCard::runStartSequence()
 {
     const QPointer guard(this);
-    const QHash<QString, QString> pairs = co_await readSettings(true);
+    const SettingRows rows = co_await readSettings(true);
     if (!guard)
         co_return;
     co_await fetchWord();
@@ -99,8 +95,7 @@ QCoro::Task<> OverlayCard::runStartSequence()
     // change is a full interval after this word, as on every later start.
     restartTimer();
     setShown(true);
-    const auto enabled = pairs.constFind(u"overlay_enabled"_s);
-    if (enabled == pairs.constEnd() || *enabled == u"true")
+    if (rows.flag(SettingKey::OverlayEnabled, true))
         co_await page().invoke(u"show_overlay"_s); // a failure is ignored
 }
 
@@ -127,55 +122,39 @@ void OverlayCard::releaseOldTexts()
         engine->collectGarbage();
 }
 
-QCoro::Task<QHash<QString, QString>> OverlayCard::readSettings(bool startSequence)
+QCoro::Task<SettingRows> OverlayCard::readSettings(bool startSequence)
 {
     const QPointer guard(this);
-    QHash<QString, QString> pairs;
+    SettingRows rows;
+    // GCC 12: no braced lists inside co_await
+    QList<SettingKey> keys{SettingKey::OverlayInterval, SettingKey::ActiveLibraryId,
+        SettingKey::TargetLanguage, SettingKey::OverlayTheme, SettingKey::OverlayFontSize,
+        SettingKey::OverlayOpacity, SettingKey::OverlayRadius, SettingKey::AppFont,
+        SettingKey::OverlayAutoSpeak, SettingKey::OverlayEnabled};
     try {
         DatabaseBridge* db = co_await page().openDatabase();
-        const Rows rows = co_await db->select(
-            u"SELECT * FROM settings WHERE key IN ('overlay_interval', 'active_library_id', "
-            u"'target_language',"
-            " 'overlay_theme', 'overlay_font_size', 'overlay_opacity', 'overlay_radius', 'app_font',"
-            " 'overlay_auto_speak', 'overlay_enabled')"_s);
-        for (const store::Row& row : rows)
-            pairs.insert(row[u"key"].toString(), row[u"value"].toString());
+        rows = co_await store::readSettingRows(*db, std::move(keys));
     } catch (const store::DatabaseError& error) {
         qCDebug(lcOverlay).noquote() << "settings not read:" << error.message();
-        co_return QHash<QString, QString>();
+        co_return SettingRows();
     }
     if (!guard)
-        co_return pairs;
-
-    // A value without a leading integer keeps what is held.
-    const auto integer = [&pairs](const char16_t* key, auto& item) {
-        if (const auto it = pairs.constFind(QString::fromUtf16(key)); it != pairs.constEnd()) {
-            if (const std::optional<int> value = leadingInteger(*it))
-                item = *value;
-        }
-    };
-    const auto text = [&pairs](const char16_t* key, QString& item) {
-        if (const auto it = pairs.constFind(QString::fromUtf16(key)); it != pairs.constEnd())
-            item = *it;
-    };
+        co_return rows;
 
     const int interval = m_interval;
     const qint64 library = m_library;
     const QString language = m_language;
     const auto look = std::tuple(m_theme, m_fontSize, m_opacity, m_radius, m_font);
 
-    integer(u"overlay_interval", m_interval);
-    m_interval = std::max(m_interval, shortestInterval);
-    integer(u"active_library_id", m_library);
-    text(u"target_language", m_language);
-    text(u"overlay_theme", m_theme);
-    integer(u"overlay_font_size", m_fontSize);
-    m_fontSize = std::clamp(m_fontSize, 1, 400);
-    integer(u"overlay_opacity", m_opacity);
-    m_opacity = std::clamp(m_opacity, 0, 100);
-    integer(u"overlay_radius", m_radius);
-    m_radius = std::max(m_radius, 0);
-    text(u"app_font", m_font);
+    // A value without a leading integer keeps what is held.
+    m_interval = rows.number(SettingKey::OverlayInterval, m_interval);
+    m_library = rows.number(SettingKey::ActiveLibraryId, int(m_library));
+    m_language = rows.text(SettingKey::TargetLanguage, m_language);
+    m_theme = rows.text(SettingKey::OverlayTheme, m_theme);
+    m_fontSize = rows.number(SettingKey::OverlayFontSize, m_fontSize);
+    m_opacity = rows.number(SettingKey::OverlayOpacity, m_opacity);
+    m_radius = rows.number(SettingKey::OverlayRadius, m_radius);
+    m_font = rows.text(SettingKey::AppFont, m_font);
 
     if (look != std::tuple(m_theme, m_fontSize, m_opacity, m_radius, m_font))
         emit lookChanged();
@@ -185,9 +164,9 @@ QCoro::Task<QHash<QString, QString>> OverlayCard::readSettings(bool startSequenc
         restartTimer();
         store::runDetached(runStartSequence(), u"overlay start"_s);
     }
-    if (const auto it = pairs.constFind(u"overlay_auto_speak"_s); it != pairs.constEnd())
-        setAutoSpeak(*it == u"true");
-    co_return pairs;
+    if (rows.contains(SettingKey::OverlayAutoSpeak))
+        setAutoSpeak(rows.flag(SettingKey::OverlayAutoSpeak, m_autoSpeak));
+    co_return rows;
 }
 
 QCoro::Task<std::optional<QVariantMap>> OverlayCard::randomWord()

@@ -4,6 +4,7 @@
 #include "store/overlaystore.h"
 #include "store/pacing.h"
 #include "store/pagebound.h"
+#include "store/settingvalues.h"
 
 #include <chrono>
 #include <functional>
@@ -100,9 +101,9 @@ public:
 
     // One change cycle: fade out, wait, fetch, fade in.
     QCoro::Task<> changeCycle();
-    // Reads the card's settings; the pairs found. With `startSequence`, a new library or
+    // Reads the card's settings; the rows found. With `startSequence`, a new library or
     // language is left to the sequence that is already running.
-    QCoro::Task<QHash<QString, QString>> readSettings(bool startSequence = false);
+    QCoro::Task<store::SettingRows> readSettings(bool startSequence = false);
     QCoro::Task<> runStartSequence();
     // One random word of the library that is not learned in the language, or none.
     QCoro::Task<std::optional<QVariantMap>> randomWord();
@@ -146,15 +147,15 @@ private:
     QPointer<QWindow> m_window;
     bool m_listening = false;
 
-    int m_interval = 10000;
-    qint64 m_library = 1;
-    QString m_theme = QStringLiteral("dark");
-    int m_fontSize = 20;
-    int m_opacity = 85;
-    int m_radius = 14;
-    QString m_font = QStringLiteral("Montserrat");
-    QString m_language = QStringLiteral("ru");
-    bool m_autoSpeak = false;
+    int m_interval = store::defaultNumber(store::SettingKey::OverlayInterval);
+    qint64 m_library = store::defaultNumber(store::SettingKey::ActiveLibraryId);
+    QString m_theme = store::settingDefault(store::SettingKey::OverlayTheme);
+    int m_fontSize = store::defaultNumber(store::SettingKey::OverlayFontSize);
+    int m_opacity = store::defaultNumber(store::SettingKey::OverlayOpacity);
+    int m_radius = store::defaultNumber(store::SettingKey::OverlayRadius);
+    QString m_font = store::settingDefault(store::SettingKey::AppFont);
+    QString m_language = store::settingDefault(store::SettingKey::TargetLanguage);
+    bool m_autoSpeak = store::settingFlag(store::settingDefault(store::SettingKey::OverlayAutoSpeak));
 };
 
 } // namespace mirvo::ui

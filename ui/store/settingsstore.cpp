@@ -114,6 +114,12 @@ std::optional<qint64> SettingsStore::activeLibraryId() const
     return leadingInteger(getSetting(settingName(SettingKey::ActiveLibraryId)));
 }
 
+QString SettingsStore::targetLanguage() const
+{
+    const QString code = setting(SettingKey::TargetLanguage);
+    return code.isEmpty() ? settingDefault(SettingKey::TargetLanguage) : code;
+}
+
 QVariant SettingsStore::activeLibraryValue() const
 {
     const std::optional<qint64> id = activeLibraryId();

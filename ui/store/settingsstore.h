@@ -25,6 +25,10 @@ class SettingsStore : public PageBound
     // The library the practice screen works on and the list marks: the leading integer of
     // active_library_id, or undefined when that is not a number.
     Q_PROPERTY(QVariant activeLibraryId READ activeLibraryValue NOTIFY settingsChanged)
+    // The language translations are shown in: the stored code, the default when it is empty.
+    Q_PROPERTY(QString targetLanguage READ targetLanguage NOTIFY settingsChanged)
+    // The stored interface font; empty until the settings are read.
+    Q_PROPERTY(QString appFont READ appFont NOTIFY settingsChanged)
 
 public:
     explicit SettingsStore(QObject* parent = nullptr);
@@ -48,6 +52,8 @@ public:
     QCoro::Task<> setSettingAsync(SettingKey key, QString value);
 
     [[nodiscard]] std::optional<qint64> activeLibraryId() const;
+    [[nodiscard]] QString targetLanguage() const;
+    [[nodiscard]] QString appFont() const { return getSetting(settingName(SettingKey::AppFont)); }
 
     Q_INVOKABLE void refresh();
     Q_INVOKABLE QCoro::QmlTask setSetting(const QString& key, const QString& value);

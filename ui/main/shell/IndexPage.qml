@@ -13,7 +13,7 @@ Rectangle {
 
     // Handed to the screens: the library list marks it, practice works on it.
     readonly property var activeLibraryId: settings.activeLibraryId
-    readonly property string language: settings.settings.target_language || "ru"
+    readonly property string language: settings.targetLanguage
     readonly property SettingsStore settingsStore: settings
     // The part of the current screen that the page's scroller shows, in the screen's own
     // coordinates: long lists build only the rows there.
@@ -30,7 +30,7 @@ Rectangle {
     }
     SettingsStore {
         id: settings
-        onSettingsChanged: AppFonts.follow(settings.getSetting("app_font"))
+        onSettingsChanged: AppFonts.follow(settings.appFont)
     }
     Navigation {
         id: navigation

@@ -1,5 +1,7 @@
 #include "main/wordentry/wordentry.h"
 
+#include "store/settingskeys.h"
+
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 
@@ -101,7 +103,8 @@ void WordEntry::edit(Side source, const QString& text)
         return;
     }
     emit fieldsChanged();
-    if (setting(u"auth_token"_s).isEmpty() && setting(u"openrouter_api_key"_s).isEmpty()) {
+    if (setting(store::settingName(store::SettingKey::AuthToken)).isEmpty()
+        && setting(store::settingName(store::SettingKey::OpenRouterApiKey)).isEmpty()) {
         setError(u"Set OpenRouter API key in Settings"_s);
         setPending(way, false); // nothing will be sent for this text
         return;
@@ -133,8 +136,9 @@ QCoro::Task<> WordEntry::translate(Side source, quint64 serial, QString text, QS
         // The page's manager outlives this form, and so do the requests in flight.
         QNetworkAccessManager& network
             = m_network ? *m_network : store::PageContext::pageOf(this, m_page).network();
-        result = co_await fetchTranslation(network, m_services, setting(u"auth_token"_s),
-            setting(u"openrouter_api_key"_s), text, languages, m_limits);
+        result = co_await fetchTranslation(network, m_services,
+            setting(store::settingName(store::SettingKey::AuthToken)),
+            setting(store::settingName(store::SettingKey::OpenRouterApiKey)), text, languages, m_limits);
     } catch (const std::exception& failure) {
         qCInfo(lcWordEntry).noquote() << "translation failed:" << QString::fromUtf8(failure.what());
     }
@@ -208,7 +212,7 @@ QString WordEntry::setting(const QString& key, const QString& fallback) const
 
 QString WordEntry::targetLanguage() const
 {
-    const QString code = setting(u"target_language"_s).trimmed();
+    const QString code = setting(store::settingName(store::SettingKey::TargetLanguage)).trimmed();
     return code.isEmpty() ? u"ru"_s : code;
 }
 

@@ -1,6 +1,7 @@
 #include "main/settings/account/accountsession.h"
 
 #include "buildsettings.h"
+#include "store/settingskeys.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -81,12 +82,12 @@ void AccountSession::setSettings(store::SettingsStore* settings)
 
 bool AccountSession::signedIn() const
 {
-    return m_settings && !m_settings->getSetting(u"auth_token"_s).isEmpty();
+    return m_settings && !m_settings->getSetting(store::settingName(store::SettingKey::AuthToken)).isEmpty();
 }
 
 QString AccountSession::email() const
 {
-    return m_settings ? m_settings->getSetting(u"auth_email"_s) : QString();
+    return m_settings ? m_settings->getSetting(store::settingName(store::SettingKey::AuthEmail)) : QString();
 }
 
 QString AccountSession::initial() const
@@ -115,9 +116,10 @@ QCoro::Task<LoginResult> AccountSession::loginAsync(QString email, QString passw
     // Stored also when the form has gone in the meantime.
     if (!settings)
         throw store::DatabaseError(u"no settings to store the sign-in in"_s);
-    co_await settings->setSettingAsync(u"auth_token"_s, reply.token);
+    co_await settings->setSettingAsync(store::SettingKey::AuthToken, reply.token);
     if (settings)
-        co_await settings->setSettingAsync(u"auth_email"_s, reply.email.isEmpty() ? email : reply.email);
+        co_await settings->setSettingAsync(
+            store::SettingKey::AuthEmail, reply.email.isEmpty() ? email : reply.email);
     co_return reply.result;
 }
 
@@ -126,9 +128,9 @@ QCoro::Task<> AccountSession::logoutAsync()
     if (!m_settings)
         throw store::DatabaseError(u"no settings to sign out of"_s);
     const QPointer<store::SettingsStore> settings = m_settings;
-    co_await settings->setSettingAsync(u"auth_token"_s, QString());
+    co_await settings->setSettingAsync(store::SettingKey::AuthToken, QString());
     if (settings)
-        co_await settings->setSettingAsync(u"auth_email"_s, QString());
+        co_await settings->setSettingAsync(store::SettingKey::AuthEmail, QString());
 }
 
 bool AccountSession::wellFormedEmail(const QString& text)

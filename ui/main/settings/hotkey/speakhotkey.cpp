@@ -1,6 +1,7 @@
 #include "main/settings/hotkey/speakhotkey.h"
 
 #include "store/pagebound.h"
+#include "store/settingskeys.h"
 
 #include <QKeyEvent>
 #include <QQuickItem>
@@ -12,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString settingKey = u"speak_hotkey"_s;
+const QString settingKey = store::settingName(store::SettingKey::SpeakHotkey);
 
 struct KeyName
 {
