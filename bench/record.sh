@@ -29,6 +29,12 @@ out=bench/RESULTS.md
     python3 bench/startup.py --binary "$build_dir/mirvo" --runs 5 2>/dev/null
     echo '```'
     echo
+    echo "## memory: idle, main window, a 100,000-word library, after the close (bench/memory.py)"
+    echo
+    echo '```'
+    python3 bench/memory.py --binary "$build_dir/mirvo" --breakdown 2>/dev/null
+    echo '```'
+    echo
     echo "## idle wake-ups and memory slope (bench/idle.py)"
     echo
     echo '```'

@@ -23,6 +23,11 @@
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QSystemTrayIcon>
+#include <QTimer>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 Q_LOGGING_CATEGORY(lcHost, "mirvo.host")
 
@@ -34,30 +39,51 @@ namespace {
 // Nothing keeps an unmanaged window above windows mapped after it: it is raised when it
 // draws (each change of the card), at most this often, so an idle app wakes for nothing else.
 constexpr qint64 overlayRaiseGapMs = 1000;
+constexpr int startupTrimDelayMs = 3000;
+constexpr int releaseTrimDelayMs = 1000;
+
+// Hands the heap's free pages back to the system: freed memory otherwise stays with the
+// process, and a closed window would keep the footprint of the largest screen shown.
+void returnFreeMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 } // namespace
 
 Application::Application(QObject* parent)
     : QObject(parent)
 { }
 
-Application::~Application() = default;
+Application::~Application()
+{
+    // The main page, then its context, before the store bridge they use.
+    m_main.view.reset();
+    m_main.engine.reset();
+    delete m_mainContext;
+}
 
-Application::Page Application::createPage(const QString& label, const QUrl& url, bool overlay)
+store::PageContext* Application::createContext(const QString& label, bool overlay)
+{
+    return new store::PageContext(label,
+        overlay ? store::PageContext::OpenMode::ReadOnly : store::PageContext::OpenMode::Initialise,
+        {m_database, m_bus,
+            [this](QString name, Json args) { return m_commands.invoke(std::move(name), std::move(args)); },
+            m_dataFolder},
+        this);
+}
+
+Application::Page Application::createPage(store::PageContext& context, const QUrl& url, bool overlay)
 {
     Page page;
     page.engine = std::make_unique<QQmlEngine>();
     page.engine->addImportPath(u"qrc:/"_s);
     page.engine->addImageProvider(u"icon"_s, new ui::IconProvider); // the engine owns it
-    auto* context = new store::PageContext(label,
-        overlay ? store::PageContext::OpenMode::ReadOnly : store::PageContext::OpenMode::Initialise,
-        {m_database, m_bus,
-            [this](QString name, Json args) { return m_commands.invoke(std::move(name), std::move(args)); },
-            m_dataFolder},
-        page.engine.get());
-    context->attachTo(*page.engine);
+    context.attachTo(*page.engine);
     page.view.reset(overlay ? createOverlayWindow(*page.engine, url) : createMainWindow(*page.engine, url));
     for (const QQmlError& error : page.view->errors())
-        qCWarning(lcHost).noquote() << label << "page:" << error.toString();
+        qCWarning(lcHost).noquote() << context.label() << "page:" << error.toString();
     return page;
 }
 
@@ -91,11 +117,13 @@ std::expected<Application::Started, QString> Application::start(const PageUrls& 
                 .currentVersion = QString::fromLatin1(build::version)}),
         m_bus);
 
-    m_main = createPage(u"main"_s, pages.main, false);
-    m_overlay = createPage(u"overlay"_s, pages.overlay, true);
-    m_windows.main = m_main.view.get();
+    // The main page's context makes the store now, for the overlay and the commands; the
+    // page itself is built when its window is first shown.
+    m_mainUrl = pages.main;
+    m_mainContext = createContext(u"main"_s, false);
+    store::runDetached(initialiseStore(), u"store initialisation"_s);
+    m_overlay = createPage(*createContext(u"overlay"_s, true), pages.overlay, true);
     m_windows.overlay = m_overlay.view.get();
-    m_main.view->installEventFilter(this);
 
     if (!m_tray.create(QApplication::windowIcon(), QString::fromUtf8(windowTitle)))
         return std::unexpected(u"cannot create the tray icon: the application has no window icon"_s);
@@ -153,13 +181,54 @@ void Application::keepOverlayOnTop()
     overlay->raise();
 }
 
+QCoro::Task<> Application::initialiseStore()
+{
+    const QPointer guard(this);
+    try {
+        co_await m_mainContext->openDatabase();
+    } catch (const store::DatabaseError&) {
+        co_return; // the main page shows why
+    }
+    if (!guard)
+        co_return;
+    // What start-up allocated and dropped (the seed, parsed data, the first pages) goes
+    // back to the system once the card has its first word.
+    QTimer::singleShot(startupTrimDelayMs, this, [] { returnFreeMemory(); });
+}
+
 void Application::showMain()
 {
-    if (QWindow* main = m_windows.main) {
-        main->show();
-        main->raise();
-        main->requestActivate();
+    if (!m_main.view) {
+        m_main = createPage(*m_mainContext, m_mainUrl, false);
+        m_windows.main = m_main.view.get();
+        m_main.view->installEventFilter(this);
+        connect(
+            m_main.view.get(), &QWindow::visibleChanged, this,
+            [this](bool visible) {
+                if (!visible)
+                    releaseMainWhenHidden();
+            },
+            Qt::QueuedConnection);
     }
+    QWindow* main = m_windows.main;
+    main->show();
+    main->raise();
+    main->requestActivate();
+}
+
+void Application::releaseMainWhenHidden()
+{
+    // A show since the hide keeps the page.
+    if (!m_main.view || m_main.view->isVisible())
+        return;
+    // The context stays for the next page: its store handle and its outcome are the store's.
+    m_mainContext->setParent(this);
+    Page page = std::exchange(m_main, {});
+    page.view.reset();
+    page.engine.reset();
+    m_database.releaseMemory();
+    // Objects the page handed to deleteLater go first.
+    QTimer::singleShot(releaseTrimDelayMs, this, [] { returnFreeMemory(); });
 }
 
 void Application::toggleOverlay()

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 
 class QQmlEngine;
@@ -57,7 +58,12 @@ private:
         std::unique_ptr<QQuickView> view; // after the engine: the window goes first
     };
 
-    Page createPage(const QString& label, const QUrl& url, bool overlay);
+    // A page's context outlives its engine: the main page is built when its window is first
+    // shown and dropped again when it is hidden, while its store handle stays open.
+    store::PageContext* createContext(const QString& label, bool overlay);
+    Page createPage(store::PageContext& context, const QUrl& url, bool overlay);
+    QCoro::Task<> initialiseStore();
+    void releaseMainWhenHidden();
     // Whether the store held overlay settings to place it by.
     bool placeOverlayAtStart(const QString& databasePath);
     QCoro::Task<> placeOverlayWhenReady(QString databasePath);
@@ -72,7 +78,9 @@ private:
     CommandBridge m_commands;
     QNetworkAccessManager m_network;
     WindowSet m_windows;
-    Page m_main;
+    QUrl m_mainUrl;
+    QPointer<store::PageContext> m_mainContext; // a child of the main engine while it exists
+    Page m_main; // empty while the main window is hidden
     Page m_overlay;
     Tray m_tray;
     QElapsedTimer m_overlayRaised;

@@ -14,6 +14,28 @@ using namespace mirvo::store;
 using mirvo::testing::failureOf;
 using mirvo::testing::wait;
 
+namespace {
+
+// How much of a file this process's maps of it hold in memory.
+[[maybe_unused]] int residentKiB(const QString& path)
+{
+    QFile maps(u"/proc/self/smaps"_s);
+    if (!maps.open(QIODevice::ReadOnly))
+        return -1;
+    int total = 0;
+    bool inFile = false;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QByteArray first = line.left(line.indexOf(' '));
+        if (first.contains('-') && !first.contains(':')) // "start-end perms offset dev inode path"
+            inFile = line.endsWith(path.toUtf8());
+        else if (inFile && line.startsWith("Rss:"))
+            total += line.mid(4).trimmed().split(' ').first().toInt();
+    }
+    return total;
+}
+
+} // namespace
+
 class TestDatabaseBridge : public QObject
 {
     Q_OBJECT
@@ -163,6 +185,38 @@ private slots:
         DatabaseBridge db;
         db.open(u"/nonexistent-folder/for-sure/mirvo.db"_s);
         QVERIFY(!failureOf(db.opened()).isEmpty());
+    }
+
+    // The file's map is made anew: what a large read brought in is no longer held, and
+    // reads and writes go on through a map again.
+    void releasedMemoryFillsAgainWithUse()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"mirvo.db"_s);
+        DatabaseBridge db;
+        db.open(path);
+        wait(db.execute(u"CREATE TABLE w (id INTEGER PRIMARY KEY, text TEXT)"_s));
+        wait(db.execute(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)"
+                        " INSERT INTO w (text) SELECT printf('word %08d and some more text', i) FROM n"_s));
+        const auto total = [&db] {
+            return wait(db.select(u"SELECT count(*) AS n, sum(length(text)) AS size FROM w"_s))[0].toMap();
+        };
+        const QVariantMap before = total();
+#ifdef Q_OS_LINUX
+        QVERIFY(residentKiB(path) > 500);
+#endif
+
+        db.releaseMemory();
+        QCOMPARE(wait(db.select(u"PRAGMA mmap_size"_s))[0][u"mmap_size"].toLongLong(), 256LL * 1024 * 1024);
+#ifdef Q_OS_LINUX
+        QCOMPARE(residentKiB(path), 0);
+#endif
+        QCOMPARE(total(), before);
+        wait(db.execute(u"INSERT INTO w (text) VALUES ('after')"_s));
+        QCOMPARE(total()[u"n"_s].toLongLong(), 20001);
+#ifdef Q_OS_LINUX
+        QVERIFY(residentKiB(path) > 500);
+#endif
     }
 
     void busDeliversToEveryListenerLater()

@@ -173,9 +173,19 @@ public:
         run(QStringLiteral("PRAGMA synchronous = FULL"), {}, nullptr);
         // Large libraries are read in index lookups all over the file: map it rather
         // than copy page by page, and keep more of it at hand (both grow only with use).
-        run(QStringLiteral("PRAGMA mmap_size = 268435456"), {}, nullptr);
+        setMapSize(mapSize);
         run(QStringLiteral("PRAGMA cache_size = -16384"), {}, nullptr);
         return {};
+    }
+
+    void releaseMemory()
+    {
+        if (!m_db)
+            return;
+        // Pages read through the map stay part of the process until the map is made anew.
+        setMapSize(0);
+        setMapSize(mapSize);
+        sqlite3_db_release_memory(m_db);
     }
 
     void close()
@@ -283,6 +293,10 @@ public:
     }
 
 private:
+    static constexpr qint64 mapSize = 256 * 1024 * 1024;
+
+    void setMapSize(qint64 bytes) { run(QStringLiteral("PRAGMA mmap_size = %1").arg(bytes), {}, nullptr); }
+
     std::expected<Statement, QString> prepare(const QString& sql)
     {
         if (sqlite3_stmt* cached = m_cache.value(sql))
@@ -384,6 +398,12 @@ QCoro::Task<> DatabaseBridge::ready() const
     const auto outcome = co_await future;
     if (!outcome)
         throw DatabaseError(outcome.error());
+}
+
+void DatabaseBridge::releaseMemory()
+{
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker] { worker->releaseMemory(); }, Qt::QueuedConnection);
 }
 
 QFuture<std::expected<ExecResult, QString>> DatabaseBridge::post(QString sql, QVariantList params, Rows* rows)

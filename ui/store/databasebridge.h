@@ -102,6 +102,10 @@ public:
     // rethrown here. The job touches no object that lives on another thread.
     QCoro::Task<> transaction(std::function<void(Connection&)> job);
 
+    // Hands back what the connection keeps for speed once a large read is over: its page
+    // cache and the pages of the file's map read so far. Both fill again with use.
+    void releaseMemory();
+
     [[nodiscard]] QString path() const { return m_path; }
     // Statements handed to the worker so far (for tests and benchmarks).
     [[nodiscard]] quint64 statementCount() const { return m_statementCount; }
