@@ -15,6 +15,8 @@ using namespace mirvo::store;
 using mirvo::testing::StoreFixture;
 using mirvo::testing::wait;
 using std::chrono::milliseconds;
+using Phase = PracticeSession::Phase;
+using Grade = PracticeSession::Grade;
 
 namespace {
 
@@ -106,19 +108,19 @@ class TestPracticeSessions : public QObject
         session.setRandom(firstPick);
     }
 
-    static QStringList texts(const QVariantList& choices)
+    static QStringList texts(const QList<PracticeChoice>& choices)
     {
         QStringList list;
-        for (const QVariant& choice : choices)
-            list.append(choice.toMap().value(u"text"_s).toString());
+        for (const PracticeChoice& choice : choices)
+            list.append(choice.text);
         return list;
     }
 
     static QString stateOf(const ChoiceSession& session, const QString& text)
     {
-        for (const QVariant& choice : session.choices()) {
-            if (choice.toMap().value(u"text"_s) == text)
-                return choice.toMap().value(u"state"_s).toString();
+        for (const PracticeChoice& choice : session.choices()) {
+            if (choice.text == text)
+                return choice.state;
         }
         return {};
     }
@@ -135,11 +137,11 @@ private slots:
         QTRY_COMPARE(overview.libraryName(), u"Mine"_s);
         QCOMPARE(overview.stats()->due, 3); // rows made on first sight are due at once
         QCOMPARE(overview.progress(), u"0%"_s);
-        const QVariantList modes = overview.modes();
-        QCOMPARE(modes.at(0).toMap().value(u"badge"_s), u"3 DUE"_s);
-        QCOMPARE(modes.at(1).toMap().value(u"badge"_s), u"3 NEW"_s);
-        QCOMPARE(modes.at(2).toMap().value(u"badge"_s), u"0 LEARNED"_s);
-        QCOMPARE(modes.at(2).toMap().value(u"enabled"_s), false);
+        const QList<PracticeMode> modes = overview.modes();
+        QCOMPARE(modes.at(0).badge, u"3 DUE"_s);
+        QCOMPARE(modes.at(1).badge, u"3 NEW"_s);
+        QCOMPARE(modes.at(2).badge, u"0 LEARNED"_s);
+        QCOMPARE(modes.at(2).enabled, false);
         overview.choose(u"review"_s); // disabled: stays
         QCOMPARE(overview.mode(), u"select"_s);
         overview.choose(u"quiz"_s);
@@ -154,14 +156,14 @@ private slots:
         overview.back();
         QCOMPARE(overview.mode(), u"select"_s);
         QTRY_COMPARE(overview.progress(), u"33%"_s);
-        QCOMPARE(overview.modes().at(2).toMap().value(u"badge"_s), u"1 LEARNED"_s);
+        QCOMPARE(overview.modes().at(2).badge, u"1 LEARNED"_s);
 
         // An id that names no library: a dash, zero counts, nothing to choose.
         library.practice.setLibraryId(999);
         QTRY_COMPARE(overview.stats()->total, 0);
         QCOMPARE(overview.libraryName(), u"—"_s);
-        for (const QVariant& mode : overview.modes())
-            QVERIFY(!mode.toMap().value(u"enabled"_s).toBool());
+        for (const PracticeMode& mode : overview.modes())
+            QVERIFY(!mode.enabled);
     }
 
     // The selection view's counts: a failed load leaves its message, the next one clears it.
@@ -214,7 +216,7 @@ private slots:
         QuizSession quiz;
         bind(quiz, library);
         wait(quiz.beginAsync());
-        QCOMPARE(quiz.phase(), u"question"_s);
+        QCOMPARE(quiz.phase(), Phase::Asking);
         QCOMPARE(quiz.word(), u"cat"_s);
         QCOMPARE(texts(quiz.choices()), QStringList{u"кот"_s}); // one word: a single choice
 
@@ -222,7 +224,7 @@ private slots:
         QVariantMap row = library.progressOf(u"cat"_s);
         QCOMPARE(row.value(u"repetitions"_s).toInt(), 1);
         QCOMPARE(row.value(u"interval"_s).toInt(), 1);
-        QCOMPARE(quiz.phase(), u"question"_s); // asked again: the only word left
+        QCOMPARE(quiz.phase(), Phase::Asking); // asked again: the only word left
         QCOMPARE(quiz.hint(), u"1 / 2 correct — one more to learn!"_s);
 
         wait(quiz.answerAsync(u"кот"_s));
@@ -233,11 +235,11 @@ private slots:
         QCOMPARE(quiz.mastered(), 1);
         QCOMPARE(library.fixture.count(u"SELECT SUM(words_learned) FROM daily_activity"_s), 1);
         QCOMPARE(library.reviewedToday(), 2);
-        QCOMPARE(quiz.phase(), u"batchComplete"_s);
+        QCOMPARE(quiz.phase(), Phase::BatchComplete);
         QCOMPARE(quiz.completeLine(), u"1 words learned in this batch"_s);
 
         wait(quiz.nextBatchAsync()); // nothing left: the run's answers give the second text
-        QCOMPARE(quiz.phase(), u"quizComplete"_s);
+        QCOMPARE(quiz.phase(), Phase::Finished);
         QCOMPARE(quiz.completeLine(), u"Great job! You've learned all the words in this session."_s);
     }
 
@@ -305,7 +307,7 @@ private slots:
         wait(quiz.beginAsync());
         QString last;
         int questions = 0;
-        while (quiz.phase() == u"question" && ++questions < 40) {
+        while (quiz.phase() == Phase::Asking && ++questions < 40) {
             const int left = quiz.batchSize() - quiz.mastered();
             if (left > 1)
                 QVERIFY2(quiz.word() != last, qPrintable(last));
@@ -313,7 +315,7 @@ private slots:
             // Wrong answers first keep every word in play for a while.
             wait(quiz.answerAsync(questions > 6 ? translationOf(last) : u"none"_s));
         }
-        QCOMPARE(quiz.phase(), u"batchComplete"_s);
+        QCOMPARE(quiz.phase(), Phase::BatchComplete);
         QCOMPARE(quiz.learned(), 3);
         QVERIFY(quiz.choices().isEmpty());
     }
@@ -350,7 +352,7 @@ private slots:
         QuizSession quiz;
         bind(quiz, library);
         wait(quiz.beginAsync());
-        QCOMPARE(quiz.phase(), u"quizComplete"_s);
+        QCOMPARE(quiz.phase(), Phase::Finished);
         QCOMPARE(quiz.completeLine(), u"All words in this library are already learned!"_s);
     }
 
@@ -369,7 +371,7 @@ private slots:
         QTRY_COMPARE(quiz.error(), fullDisk);
         QVERIFY(!quiz.answered());
         QCOMPARE(quiz.word(), word);
-        QCOMPARE(quiz.phase(), u"question"_s);
+        QCOMPARE(quiz.phase(), Phase::Asking);
         QCOMPARE(quiz.correctCount(), 0);
         QCOMPARE(quiz.streak(), 0);
         QCOMPARE(quiz.hint(), u"0 / 2 correct"_s);
@@ -403,7 +405,7 @@ private slots:
         QTRY_COMPARE(review.error(), fullDisk);
         QVERIFY(!review.answered());
         QCOMPARE(review.forgotten(), 0);
-        QCOMPARE(review.phase(), u"card"_s);
+        QCOMPARE(review.phase(), Phase::Asking);
         QCOMPARE(review.progressText(), u"1 / 2"_s);
         QCOMPARE(library.reviewedToday(), 0);
 
@@ -422,10 +424,10 @@ private slots:
         FlashcardSession cards;
         bind(cards, library);
         wait(cards.startReviewAsync());
-        const QVariantMap card = cards.card();
+        const PracticeCard card = cards.card();
         failRatings(library);
         cards.turn();
-        cards.rate(5);
+        cards.rate(Grade::Know);
         QTRY_COMPARE(cards.error(), fullDisk);
         QVERIFY(!cards.rating());
         QVERIFY(cards.revealed()); // the rating buttons show again
@@ -435,11 +437,11 @@ private slots:
         QCOMPARE(library.reviewedToday(), 0);
 
         allowRatings(library);
-        cards.rate(5);
+        cards.rate(Grade::Know);
         QTRY_COMPARE(cards.counter(), u"2 / 3"_s);
         QVERIFY(cards.error().isEmpty());
         QCOMPARE(cards.ratedCount(), 1);
-        QCOMPARE(library.progressOf(card.value(u"word_en"_s).toString()).value(u"repetitions"_s).toInt(), 3);
+        QCOMPARE(library.progressOf(card.english).value(u"repetitions"_s).toInt(), 3);
     }
 
     // A load of cards that fails turns the mode to its error view with the store's message;
@@ -447,16 +449,16 @@ private slots:
     void failedLoadShowsAndRetries_data()
     {
         QTest::addColumn<QString>("mode");
-        QTest::addColumn<QString>("loaded"); // the phase after a good retry
-        QTest::newRow("flashcard counts") << u"flashcard intro"_s << u"intro"_s;
-        QTest::newRow("flashcard batch") << u"flashcard review"_s << u"review"_s;
-        QTest::newRow("quiz") << u"quiz"_s << u"question"_s;
-        QTest::newRow("review") << u"review"_s << u"finished"_s;
+        QTest::addColumn<Phase>("loaded"); // the phase after a good retry
+        QTest::newRow("flashcard counts") << u"flashcard intro"_s << Phase::Intro;
+        QTest::newRow("flashcard batch") << u"flashcard review"_s << Phase::Asking;
+        QTest::newRow("quiz") << u"quiz"_s << Phase::Asking;
+        QTest::newRow("review") << u"review"_s << Phase::Finished;
     }
     void failedLoadShowsAndRetries()
     {
         QFETCH(QString, mode);
-        QFETCH(QString, loaded);
+        QFETCH(Phase, loaded);
         Library library(numbered(3));
         std::unique_ptr<PracticeSession> session;
         std::function<void()> load;
@@ -476,7 +478,7 @@ private slots:
 
         wait(library.fixture.db.execute(u"ALTER TABLE words RENAME TO words_away"_s));
         load();
-        QTRY_COMPARE(session->phase(), u"error"_s);
+        QTRY_COMPARE(session->phase(), Phase::Error);
         QVERIFY2(session->error().contains(u"no such table: words"_s), qPrintable(session->error()));
         QVERIFY(!session->loading());
 
@@ -511,7 +513,7 @@ private slots:
         ReviewSession review;
         bind(review, library, waits.sleep());
         wait(review.beginAsync());
-        QCOMPARE(review.phase(), u"card"_s);
+        QCOMPARE(review.phase(), Phase::Asking);
         QCOMPARE(review.count(), 3);
         QCOMPARE(review.progressText(), u"1 / 3"_s);
         QCOMPARE(texts(review.choices()).size(), 3); // three distinct translations in all
@@ -527,7 +529,7 @@ private slots:
             QTRY_COMPARE(waits.asked.size(), i + 2);
         }
         emit waits.released();
-        QTRY_COMPARE(review.phase(), u"finished"_s);
+        QTRY_COMPARE(review.phase(), Phase::Finished);
         QCOMPARE(review.correctCount(), 2);
         QCOMPARE(review.forgotten(), 1);
         QCOMPARE(review.bestStreak(), 2);
@@ -544,7 +546,7 @@ private slots:
         ReviewSession review;
         bind(review, library);
         wait(review.beginAsync());
-        QCOMPARE(review.phase(), u"finished"_s);
+        QCOMPARE(review.phase(), Phase::Finished);
         QCOMPARE(
             review.finishedLine(), u"You've reviewed 0 learned words. Everything is still in your memory!"_s);
     }
@@ -558,48 +560,48 @@ private slots:
         wait(cards.loadStatsAsync());
         QVERIFY(cards.canStart());
         wait(cards.startReviewAsync());
-        QCOMPARE(cards.phase(), u"review"_s);
+        QCOMPARE(cards.phase(), Phase::Asking);
         QCOMPARE(cards.counter(), u"1 / 20"_s);
 
         // On the front the rating buttons do nothing.
-        wait(cards.rateAsync(5));
+        wait(cards.rateAsync(Grade::Know));
         QVERIFY(!cards.rating());
         QCOMPARE(waits.asked.size(), 0);
 
         cards.turn();
         QVERIFY(cards.revealed());
         QCOMPARE(cards.translation(), library.practice.displayTranslation(cards.card()));
-        const qint64 firstId = cards.card().value(u"id"_s).toLongLong();
-        cards.rate(5);
-        cards.rate(5); // a double click
+        const qint64 firstId = cards.card().id;
+        cards.rate(Grade::Know);
+        cards.rate(Grade::Know); // a double click
         QTRY_COMPARE(waits.asked.size(), 1);
         QCOMPARE(waits.asked.first(), milliseconds(150));
         cards.turn(); // the card is on its way out
         emit waits.released();
         QTRY_COMPARE(cards.counter(), u"2 / 20"_s);
         QVERIFY(!cards.revealed());
-        QVERIFY(cards.card().value(u"id"_s).toLongLong() != firstId);
+        QVERIFY(cards.card().id != firstId);
         QCOMPARE(library.reviewedToday(), 1);
 
         cards.setSleep(noWait);
-        while (cards.phase() == u"review") {
+        while (cards.phase() == Phase::Asking) {
             cards.turn();
-            wait(cards.rateAsync(cards.ratedCount() % 2 ? 1 : 3));
+            wait(cards.rateAsync(cards.ratedCount() % 2 ? Grade::DontKnow : Grade::Repeat));
         }
-        QCOMPARE(cards.phase(), u"batchComplete"_s);
+        QCOMPARE(cards.phase(), Phase::BatchComplete);
         QCOMPARE(cards.reviewedLine(), u"20 cards reviewed"_s);
         QCOMPARE(cards.stats()->due, 5);
 
         wait(cards.nextBatchAsync());
         QCOMPARE(cards.counter(), u"1 / 5"_s);
-        while (cards.phase() == u"review") {
+        while (cards.phase() == Phase::Asking) {
             cards.turn();
-            wait(cards.rateAsync(1));
+            wait(cards.rateAsync(Grade::DontKnow));
         }
         QCOMPARE(cards.reviewedLine(), u"25 cards reviewed"_s);
         // Every rating moves the card a day ahead, whatever the grade.
         wait(cards.nextBatchAsync());
-        QCOMPARE(cards.phase(), u"allDone"_s);
+        QCOMPARE(cards.phase(), Phase::Finished);
         QCOMPARE(library.reviewedToday(), 25);
     }
 
@@ -613,7 +615,7 @@ private slots:
         wait(cards.loadStatsAsync());
         QVERIFY(!cards.canStart());
         wait(cards.startReviewAsync());
-        QCOMPARE(cards.phase(), u"allDone"_s);
+        QCOMPARE(cards.phase(), Phase::Finished);
     }
 
 private:

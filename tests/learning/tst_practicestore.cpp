@@ -25,11 +25,11 @@ template <typename T> bool failed(QCoro::Task<T>&& task)
     return !mirvo::testing::failureOf(std::move(task)).isEmpty();
 }
 
-QList<qint64> idsOf(const QVariantList& cards)
+QList<qint64> idsOf(const PracticeCards& cards)
 {
     QList<qint64> ids;
-    for (const QVariant& card : cards)
-        ids.append(card.toMap().value(u"id"_s).toLongLong());
+    for (const PracticeCard& card : cards)
+        ids.append(card.id);
     return ids;
 }
 
@@ -253,7 +253,7 @@ private slots:
         setProgress(word, u"ru"_s, 1, nextReview);
 
         auto store = storeFor(library);
-        const QVariantList cards = DONE(store->fetchDueCardsAsync());
+        const PracticeCards cards = DONE(store->fetchDueCardsAsync());
         const PracticeStats stats = DONE(store->getStatsAsync());
         if (scalar(u"SELECT date('now')"_s).toString() != day)
             QSKIP("the UTC date changed while the test ran");
@@ -296,7 +296,7 @@ private slots:
         auto store = storeFor(library);
         const auto loading = recordLoading(*store);
         QSignalSpy dueChanged(store.get(), &PracticeStore::dueCardsChanged);
-        const QVariantList cards = DONE(store->fetchDueCardsAsync());
+        const PracticeCards cards = DONE(store->fetchDueCardsAsync());
 
         // ids[4] and ids[5] get their rows now and come last, in either order.
         const QList<qint64> order = idsOf(cards);
@@ -304,11 +304,13 @@ private slots:
         QCOMPARE(order.first(3), (QList<qint64>{learned, neverRated, rated}));
         QCOMPARE(sorted(order.sliced(3)), (QList<qint64>{ids[4], ids[5]}));
 
-        const QVariantMap first = cards.first().toMap();
-        QCOMPARE(first.value(u"word_en"_s).toString(), u"word 1"_s);
-        QCOMPARE(first.value(u"library_id"_s).toLongLong(), library);
-        QCOMPARE(reviewStateOf(first), (ReviewState{5, 2.5, 0}));
-        QVERIFY(first.value(u"next_review"_s).toString().endsWith(u"T12:00:00.000Z"_s));
+        const PracticeCard& first = cards.first();
+        QCOMPARE(first.english, u"word 1"_s);
+        QCOMPARE(first.russian, u"слово 1"_s);
+        QCOMPARE(first.translation, u"слово 1"_s);
+        QCOMPARE(first.libraryId, library);
+        QCOMPARE(first.reviewState(), (ReviewState{5, 2.5, 0}));
+        QVERIFY(first.nextReview.endsWith(u"T12:00:00.000Z"_s));
 
         QCOMPARE(store->dueCards(), cards);
         QCOMPARE(dueChanged.count(), 1);
@@ -335,7 +337,7 @@ private slots:
         qint64 library = 0;
         const QList<qint64> ids = makeLibrary(25, &library);
         auto store = storeFor(library);
-        QVariantList cards;
+        PracticeCards cards;
         if (queue == u"due") {
             cards = DONE(store->fetchDueCardsAsync());
         } else if (queue == u"new") {
@@ -361,7 +363,7 @@ private slots:
 
         auto store = storeFor(library);
         const auto loading = recordLoading(*store);
-        const QVariantList cards = DONE(store->fetchNewCardsAsync(20));
+        const PracticeCards cards = DONE(store->fetchNewCardsAsync(20));
         QCOMPARE(sorted(idsOf(cards)), (QList<qint64>{ids[0], ids[3], ids[4], ids[5]}));
         QCOMPARE(rowCount(library, u"ru"_s), 6);
         QVERIFY(loading->isEmpty());
@@ -394,7 +396,7 @@ private slots:
         auto store = storeFor(library);
         const auto loading = recordLoading(*store);
         QSignalSpy dueChanged(store.get(), &PracticeStore::dueCardsChanged);
-        const QVariantList cards = DONE(store->fetchLearnedCardsAsync());
+        const PracticeCards cards = DONE(store->fetchLearnedCardsAsync());
         QCOMPARE(idsOf(cards), included ? QList<qint64>{ids[0]} : QList<qint64>{});
         QCOMPARE(*loading, (QList<bool>{true, false}));
         QCOMPARE(dueChanged.count(), 0);
@@ -474,11 +476,10 @@ private slots:
         const QList<int> intervals{1, 6, 12};
         for (qsizetype i = 0; i < days.size(); ++i) {
             m_clock.set(QDateTime(days[i], QTime(9, 30), Qt::UTC));
-            const QVariantList cards = DONE(store->fetchNewCardsAsync(20));
-            const auto card = std::ranges::find_if(
-                cards, [&](const QVariant& c) { return c.toMap().value(u"id"_s).toLongLong() == word; });
+            const PracticeCards cards = DONE(store->fetchNewCardsAsync(20));
+            const auto card = std::ranges::find(cards, word, &PracticeCard::id);
             QVERIFY(card != cards.end());
-            DONE(store->rateCardAsync(word, 3, reviewStateOf(card->toMap())));
+            DONE(store->rateCardAsync(word, 3, card->reviewState()));
             QCOMPARE(progressRow(word, u"ru"_s)[u"interval"].toInt(), intervals[i]);
         }
         // A second word on the last day: the day's counters add up.

@@ -29,6 +29,7 @@ QtObject {
     property var answer: "none"
     property string failure: ""
     property int total: -1
+    property string rated: ""
     property var active: settings.activeLibraryId
 
     property SettingsStore settings: SettingsStore { onFailed: message => failure = message }
@@ -39,6 +40,10 @@ QtObject {
     function create(name) { libraries.createLibrary(name).then(result => answer = result) }
     function activate(id) { settings.activateLibrary(id) }
     function count() { practice.getStats().then(stats => total = stats.total) }
+    function rateOne() {
+        practice.fetchNewCards(1).then(cards => practice.rateCard(cards[0], PracticeSession.Know)
+                                                        .then(() => rated = cards[0].english))
+    }
 }
 )";
 
@@ -75,6 +80,16 @@ private slots:
 
         QMetaObject::invokeMethod(root.get(), "count");
         QTRY_COMPARE(root->property("total").toInt(), 500);
+
+        // A card goes to the screen and comes back typed: the rating lands on its word.
+        QMetaObject::invokeMethod(root.get(), "rateOne");
+        QTRY_VERIFY(!root->property("rated").toString().isEmpty());
+        const Rows rows = wait(store.db.select(u"SELECT p.repetitions FROM progress p JOIN words w"
+                                               " ON w.id = p.word_id WHERE w.library_id = 1"
+                                               " AND w.word_en = $1 AND p.language = 'de'"_s,
+            root->property("rated").toString()));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first()[u"repetitions"].toInt(), 3);
 
         // A failure reaches the screen as failed(), and then() still runs.
         wait(store.db.execute(u"CREATE TRIGGER no_more BEFORE INSERT ON libraries"

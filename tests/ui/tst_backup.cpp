@@ -373,21 +373,19 @@ private slots:
                   .toLongLong();
         learning::PracticeStore practice(*s.store.page, library, u"ru"_s);
         (void)wait(practice.getStatsAsync());
-        QVariantList cards = wait(practice.fetchDueCardsAsync());
+        learning::PracticeCards cards = wait(practice.fetchDueCardsAsync());
         cards += wait(practice.fetchNewCardsAsync(1000));
         cards += wait(practice.fetchLearnedCardsAsync(1000));
         int rated = 0;
-        for (const QVariant& card : std::as_const(cards)) {
-            const QVariantMap map = card.toMap();
-            const qint64 word = map.value(u"id"_s).toLongLong();
+        for (const learning::PracticeCard& card : std::as_const(cards)) {
+            const qint64 word = card.id;
             if (!s.words.contains(word))
                 continue;
             for (const int grade : {4, 3, 1, 5}) {
-                const QVariantMap stored
+                const store::Row stored
                     = wait(s.store.db.select(
                                u"SELECT * FROM progress WHERE word_id = $1 AND language = 'ru'"_s, word))
-                          .first()
-                          .toMap();
+                          .first();
                 wait(practice.rateCardAsync(word, grade, learning::reviewStateOf(stored)));
                 ++rated;
                 if (word == s.words[2] && grade == 4) { // 2e9 days × the lowest ease

@@ -2,26 +2,29 @@ import QtQuick
 import QtQuick.Layouts
 import Mirvo.Shared
 import Mirvo.Store
+import Mirvo.Learning
 
-// The three counts of a library in one row: total, learned and due.
+// The three counts of a library in one row: total, learned and due; "…" until loaded.
 RowLayout {
-    property var stats
+    id: tiles
+    property practiceStats stats
+    property bool loaded: false
     spacing: Theme.spaceMd
 
     StatTile {
         Layout.fillWidth: true
-        value: stats ? NumberFormat.count(stats.total) : "…"
+        value: tiles.loaded ? NumberFormat.count(tiles.stats.total) : "…"
         label: "Total"
     }
     StatTile {
         Layout.fillWidth: true
-        value: stats ? NumberFormat.count(stats.learned) : "…"
+        value: tiles.loaded ? NumberFormat.count(tiles.stats.learned) : "…"
         label: "Learned"
         valueColor: Theme.accentSuccess
     }
     StatTile {
         Layout.fillWidth: true
-        value: stats ? NumberFormat.count(stats.due) : "…"
+        value: tiles.loaded ? NumberFormat.count(tiles.stats.due) : "…"
         label: "Due now"
         valueColor: Theme.accentWarning
     }

@@ -11,7 +11,7 @@ ColumnLayout {
     spacing: 14
 
     // The word on display; a new card arrives at zero opacity, then slides in.
-    property var shown: ({})
+    property practiceCard shown
     property real slide: 0
 
     Connections {
@@ -47,7 +47,7 @@ ColumnLayout {
         transform: Translate { y: flashcard.slide }
 
         Accessible.role: Accessible.Button
-        Accessible.name: flashcard.session.revealed ? flashcard.session.translation : flashcard.shown.word_en || ""
+        Accessible.name: flashcard.session.revealed ? flashcard.session.translation : flashcard.shown.english
         Accessible.onPressAction: flashcard.session.turn()
 
         ColumnLayout {
@@ -60,14 +60,14 @@ ColumnLayout {
             AppText {
                 visible: !flashcard.session.revealed
                 Layout.alignment: Qt.AlignHCenter
-                text: flashcard.shown.word_en || ""
+                text: flashcard.shown.english
                 textSize: 30
                 font.weight: Font.ExtraBold
             }
             AppText {
-                visible: !flashcard.session.revealed && !!flashcard.shown.transcription
+                visible: !flashcard.session.revealed && flashcard.shown.transcription !== ""
                 Layout.alignment: Qt.AlignHCenter
-                text: flashcard.shown.transcription || ""
+                text: flashcard.shown.transcription
                 textSize: 14
                 font.family: Theme.fontMono
                 color: Theme.textMuted
@@ -93,7 +93,7 @@ ColumnLayout {
             AppText {
                 visible: flashcard.session.revealed
                 Layout.alignment: Qt.AlignHCenter
-                text: flashcard.shown.word_en || ""
+                text: flashcard.shown.english
                 textSize: Theme.textBase
                 color: Theme.textMuted
             }
@@ -124,9 +124,9 @@ ColumnLayout {
 
         Repeater {
             model: [
-                { label: "Don't know", icon: "x", grade: 1, tone: "danger" },
-                { label: "Repeat", icon: "rotate-ccw", grade: 3, tone: "warning" },
-                { label: "Know", icon: "check", grade: 5, tone: "success" }
+                { label: "Don't know", icon: "x", grade: PracticeSession.DontKnow, tone: "danger" },
+                { label: "Repeat", icon: "rotate-ccw", grade: PracticeSession.Repeat, tone: "warning" },
+                { label: "Know", icon: "check", grade: PracticeSession.Know, tone: "success" }
             ]
             delegate: AppButton {
                 id: rating

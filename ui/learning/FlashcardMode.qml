@@ -26,7 +26,7 @@ Item {
 
         // Intro.
         ColumnLayout {
-            visible: session.phase === "intro"
+            visible: session.phase === PracticeSession.Intro
             Layout.fillWidth: true
             spacing: Theme.spaceLg
 
@@ -52,6 +52,7 @@ Item {
             CountTiles {
                 Layout.fillWidth: true
                 stats: session.stats
+                loaded: session.statsLoaded
             }
             ActionButton {
                 Layout.alignment: Qt.AlignHCenter
@@ -71,14 +72,14 @@ Item {
         }
 
         AppText {
-            visible: session.phase === "loading"
+            visible: session.phase === PracticeSession.Loading
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 60
             text: "Loading cards..."
             color: Theme.textSecondary
         }
         ErrorPanel {
-            visible: session.phase === "error"
+            visible: session.phase === PracticeSession.Error
             Layout.fillWidth: true
             Layout.topMargin: 60
             title: "The cards could not be loaded"
@@ -90,7 +91,7 @@ Item {
 
         // Review.
         ColumnLayout {
-            visible: session.phase === "review"
+            visible: session.phase === PracticeSession.Asking
             Layout.fillWidth: true
             spacing: Theme.spaceLg
 
@@ -126,11 +127,11 @@ Item {
 
         // Batch complete and all done.
         SessionComplete {
-            visible: session.phase === "batchComplete" || session.phase === "allDone"
-            title: session.phase === "allDone" ? "All done!" : "Batch Complete!"
-            line: session.phase === "allDone" ? "No cards due for review right now." : session.reviewedLine
-            celebrate: session.phase === "allDone"
-            canContinue: session.phase === "batchComplete"
+            visible: session.phase === PracticeSession.BatchComplete || session.phase === PracticeSession.Finished
+            title: session.phase === PracticeSession.Finished ? "All done!" : "Batch Complete!"
+            line: session.phase === PracticeSession.Finished ? "No cards due for review right now." : session.reviewedLine
+            celebrate: session.phase === PracticeSession.Finished
+            canContinue: session.phase === PracticeSession.BatchComplete
             onBack: mode.back()
             onNext: session.nextBatch()
 

@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Layouts
 import Mirvo.Shared
+import Mirvo.Learning
 
 // One practice mode on the selection view: icon, title, description and count badge.
 // Lifts and takes its colour as a border under the pointer; dimmed when disabled.
 Rectangle {
     id: card
-    property var mode
+    property practiceMode mode
     signal chosen
 
     readonly property bool open: mode.enabled

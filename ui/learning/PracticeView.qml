@@ -69,22 +69,22 @@ Item {
                 Layout.maximumWidth: 800
                 Layout.fillWidth: true
                 spacing: Theme.spaceMd
-                visible: overview.stats !== undefined
+                visible: overview.statsLoaded
 
                 StatTile {
                     Layout.fillWidth: true
-                    value: overview.stats ? NumberFormat.count(overview.stats.total) : ""
+                    value: NumberFormat.count(overview.stats.total)
                     label: "Total"
                 }
                 StatTile {
                     Layout.fillWidth: true
-                    value: overview.stats ? NumberFormat.count(overview.stats.learned) : ""
+                    value: NumberFormat.count(overview.stats.learned)
                     label: "Learned"
                     valueColor: Theme.accentSuccess
                 }
                 StatTile {
                     Layout.fillWidth: true
-                    value: overview.stats ? NumberFormat.count(overview.stats.due) : ""
+                    value: NumberFormat.count(overview.stats.due)
                     label: "Due now"
                     valueColor: Theme.accentWarning
                 }
@@ -107,7 +107,7 @@ Item {
                 Repeater {
                     model: overview.modes
                     delegate: ModeCard {
-                        required property var modelData
+                        required property practiceMode modelData
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         mode: modelData

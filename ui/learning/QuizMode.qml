@@ -20,7 +20,7 @@ Item {
     Spinner {
         anchors.horizontalCenter: parent.horizontalCenter
         y: 80
-        visible: session.phase === "loading"
+        visible: session.phase === PracticeSession.Loading
     }
 
     ColumnLayout {
@@ -30,7 +30,7 @@ Item {
         spacing: 0
 
         ErrorPanel {
-            visible: session.phase === "error"
+            visible: session.phase === PracticeSession.Error
             Layout.fillWidth: true
             Layout.topMargin: 60
             title: "The words could not be loaded"
@@ -42,7 +42,7 @@ Item {
 
         // The question.
         ColumnLayout {
-            visible: session.phase === "question"
+            visible: session.phase === PracticeSession.Asking
             Layout.fillWidth: true
             spacing: 0
 
@@ -108,7 +108,7 @@ Item {
                 Repeater {
                     model: session.choices
                     delegate: ChoiceButton {
-                        required property var modelData
+                        required property practiceChoice modelData
                         Layout.fillWidth: true
                         text: modelData.text
                         look: modelData.state
@@ -138,11 +138,11 @@ Item {
 
         // Batch complete and quiz complete.
         SessionComplete {
-            visible: session.phase === "batchComplete" || session.phase === "quizComplete"
-            title: session.phase === "quizComplete" ? "Quiz Complete!" : "Batch Complete!"
+            visible: session.phase === PracticeSession.BatchComplete || session.phase === PracticeSession.Finished
+            title: session.phase === PracticeSession.Finished ? "Quiz Complete!" : "Batch Complete!"
             line: session.completeLine
-            celebrate: session.phase === "quizComplete"
-            canContinue: session.phase === "batchComplete"
+            celebrate: session.phase === PracticeSession.Finished
+            canContinue: session.phase === PracticeSession.BatchComplete
             onBack: mode.back()
             onNext: session.nextBatch()
 

@@ -25,14 +25,14 @@ Item {
         spacing: 0
 
         AppText {
-            visible: session.phase === "loading"
+            visible: session.phase === PracticeSession.Loading
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 60
             text: "Loading words..."
             color: Theme.textSecondary
         }
         ErrorPanel {
-            visible: session.phase === "error"
+            visible: session.phase === PracticeSession.Error
             Layout.fillWidth: true
             Layout.topMargin: 60
             title: "The words could not be loaded"
@@ -44,7 +44,7 @@ Item {
 
         // The card.
         ColumnLayout {
-            visible: session.phase === "card"
+            visible: session.phase === PracticeSession.Asking
             Layout.fillWidth: true
             spacing: 0
 
@@ -151,7 +151,7 @@ Item {
                 Repeater {
                     model: session.choices
                     delegate: ChoiceButton {
-                        required property var modelData
+                        required property practiceChoice modelData
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         text: modelData.text
@@ -178,7 +178,7 @@ Item {
 
         // Finished.
         SessionComplete {
-            visible: session.phase === "finished"
+            visible: session.phase === PracticeSession.Finished
             title: "Review Finished!"
             line: session.finishedLine
             ringed: true

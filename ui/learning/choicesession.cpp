@@ -19,15 +19,23 @@ QStringList buildChoices(
     return choices;
 }
 
-QVariantList ChoiceSession::choices() const
+QList<PracticeChoice> ChoiceSession::choices() const
 {
-    QVariantList entries;
+    QList<PracticeChoice> entries;
     for (const QString& text : m_choices) {
         QString state = u"open"_s;
         if (m_chosen)
             state = text == m_correctText ? u"correct"_s : text == *m_chosen ? u"wrong"_s : u"muted"_s;
-        entries.append(QVariantMap{{u"text"_s, text}, {u"state"_s, state}});
+        entries.append({text, state});
     }
+    return entries;
+}
+
+QVariantList ChoiceSession::choicesValue() const
+{
+    QVariantList entries;
+    for (const PracticeChoice& choice : choices())
+        entries.append(QVariant::fromValue(choice));
     return entries;
 }
 
@@ -41,11 +49,11 @@ void ChoiceSession::answer(const QString& text)
     run(answerAsync(text), "grading an answer");
 }
 
-QCoro::Task<std::optional<QVariantList>> ChoiceSession::startRun(QCoro::Task<QVariantList> fetching)
+QCoro::Task<std::optional<PracticeCards>> ChoiceSession::startRun(QCoro::Task<PracticeCards> fetching)
 {
     const QPointer guard(this);
     QCoro::Task<QStringList> pooling = practice().fetchAnswerPoolAsync();
-    QVariantList cards = co_await std::move(fetching);
+    PracticeCards cards = co_await std::move(fetching);
     QStringList pool = co_await std::move(pooling);
     if (!guard)
         co_return std::nullopt;
@@ -53,10 +61,10 @@ QCoro::Task<std::optional<QVariantList>> ChoiceSession::startRun(QCoro::Task<QVa
     co_return cards;
 }
 
-void ChoiceSession::ask(QVariantMap card, int distractors)
+void ChoiceSession::ask(PracticeCard card, int distractors)
 {
     m_card = std::move(card);
-    m_correctText = practice().displayTranslation(m_card);
+    m_correctText = m_card.translation;
     m_choices = buildChoices(m_correctText, m_pool, distractors, m_random);
     m_chosen.reset();
     emit questionChanged();
@@ -64,7 +72,7 @@ void ChoiceSession::ask(QVariantMap card, int distractors)
 
 void ChoiceSession::clearQuestion()
 {
-    m_card.clear();
+    m_card = PracticeCard();
     m_choices.clear();
     m_chosen.reset();
     emit questionChanged();

@@ -5,9 +5,24 @@
 #include <optional>
 #include <QStringList>
 #include <QVariantList>
-#include <QVariantMap>
 
 namespace mirvo::learning {
+
+// One answer of a question as its button shows it.
+struct PracticeChoice
+{
+    Q_GADGET
+    QML_VALUE_TYPE(practiceChoice)
+    Q_PROPERTY(QString text MEMBER text)
+    // "open" before the answer, then "correct", "wrong" (the chosen wrong text) or "muted".
+    Q_PROPERTY(QString state MEMBER state)
+
+public:
+    QString text;
+    QString state;
+
+    friend bool operator==(const PracticeChoice&, const PracticeChoice&) = default;
+};
 
 // The correct text and up to `distractors` other texts of the pool, in random order.
 [[nodiscard]] QStringList buildChoices(
@@ -15,15 +30,14 @@ namespace mirvo::learning {
 
 // What the two multiple-choice modes share: the answer pool, the question's word and
 // choices, one answer per question, and the correct and streak counters.
-class ChoiceSession : public PracticeSession
+class ChoiceSession : public mirvo::learning::PracticeSession
 {
     Q_OBJECT
     QML_ANONYMOUS
     Q_PROPERTY(QString word READ word NOTIFY questionChanged)
     Q_PROPERTY(QString transcription READ transcription NOTIFY questionChanged)
-    // One entry per choice: { text, state }, the state "open" before the answer and then
-    // "correct", "wrong" (the chosen wrong text) or "muted".
-    Q_PROPERTY(QVariantList choices READ choices NOTIFY questionChanged)
+    // practiceChoice values, in the order shown.
+    Q_PROPERTY(QVariantList choices READ choicesValue NOTIFY questionChanged)
     Q_PROPERTY(bool answered READ answered NOTIFY questionChanged)
     Q_PROPERTY(int correct READ correctCount NOTIFY countersChanged)
     Q_PROPERTY(int streak READ streak NOTIFY countersChanged)
@@ -32,12 +46,9 @@ class ChoiceSession : public PracticeSession
 public:
     using PracticeSession::PracticeSession;
 
-    [[nodiscard]] QString word() const { return m_card.value(QStringLiteral("word_en")).toString(); }
-    [[nodiscard]] QString transcription() const
-    {
-        return m_card.value(QStringLiteral("transcription")).toString();
-    }
-    [[nodiscard]] QVariantList choices() const;
+    [[nodiscard]] QString word() const { return m_card.english; }
+    [[nodiscard]] QString transcription() const { return m_card.transcription; }
+    [[nodiscard]] QList<PracticeChoice> choices() const;
     [[nodiscard]] const QStringList& choiceTexts() const { return m_choices; }
     [[nodiscard]] bool answered() const { return m_chosen.has_value(); }
     [[nodiscard]] int correctCount() const { return m_correct; }
@@ -56,7 +67,7 @@ signals:
 
 protected:
     // Shows a card with choices from the pool.
-    void ask(QVariantMap card, int distractors);
+    void ask(PracticeCard card, int distractors);
     void clearQuestion();
     // Records the choice; whether it is correct. Counts correct answers and the streak.
     bool choose(const QString& text);
@@ -71,12 +82,14 @@ protected:
     void reopen(const Tally& before);
     // The run's first cards, fetched side by side with the answer pool, which it keeps;
     // none when the session went meanwhile.
-    QCoro::Task<std::optional<QVariantList>> startRun(QCoro::Task<QVariantList> fetching);
-    [[nodiscard]] const QVariantMap& card() const { return m_card; }
+    QCoro::Task<std::optional<PracticeCards>> startRun(QCoro::Task<PracticeCards> fetching);
+    [[nodiscard]] const PracticeCard& card() const { return m_card; }
 
 private:
+    [[nodiscard]] QVariantList choicesValue() const;
+
     QStringList m_pool;
-    QVariantMap m_card;
+    PracticeCard m_card;
     QString m_correctText;
     QStringList m_choices;
     std::optional<QString> m_chosen;

@@ -7,12 +7,12 @@ using namespace Qt::StringLiterals;
 FlashcardSession::FlashcardSession(QObject* parent)
     : PracticeSession(parent)
 {
-    setPhase(u"intro"_s);
+    setPhase(Phase::Intro);
 }
 
-QVariantMap FlashcardSession::card() const
+PracticeCard FlashcardSession::card() const
 {
-    return m_index < m_batch.size() ? m_batch.at(m_index).toMap() : QVariantMap();
+    return m_index < m_batch.size() ? m_batch.at(m_index) : PracticeCard();
 }
 
 QString FlashcardSession::counter() const
@@ -37,37 +37,37 @@ QCoro::Task<> FlashcardSession::loadStatsAsync()
 
 QCoro::Task<> FlashcardSession::beginAsync()
 {
-    setPhase(u"intro"_s);
+    setPhase(Phase::Intro);
     co_await loadStatsAsync();
 }
 
 QCoro::Task<> FlashcardSession::startReviewAsync()
 {
-    if (phase() == u"loading")
+    if (phase() == Phase::Loading)
         co_return;
-    setPhase(u"loading"_s);
+    setPhase(Phase::Loading);
     const QPointer guard(this);
-    QVariantList batch = co_await practice().fetchDueCardsAsync();
+    PracticeCards batch = co_await practice().fetchDueCardsAsync();
     if (!guard)
         co_return;
     setBatch(std::move(batch));
-    setPhase(m_batch.isEmpty() ? u"allDone"_s : u"review"_s);
+    setPhase(m_batch.isEmpty() ? Phase::Finished : Phase::Asking);
 }
 
-QCoro::Task<> FlashcardSession::rateAsync(int grade)
+QCoro::Task<> FlashcardSession::rateAsync(Grade grade)
 {
-    if (phase() != u"review" || !m_revealed || m_rating || (grade != 1 && grade != 3 && grade != 5))
+    if (phase() != Phase::Asking || !m_revealed || m_rating
+        || (grade != Grade::DontKnow && grade != Grade::Repeat && grade != Grade::Know))
         co_return;
     setRating(true);
     const QPointer guard(this);
-    const QVariantMap rated = card();
+    const PracticeCard rated = card();
     try {
         co_await m_sleep(reportDelay);
         if (!guard)
             co_return;
         setRevealed(false);
-        co_await storeRating(
-            practice().rateCardAsync(rated.value(u"id"_s).toLongLong(), grade, reviewStateOf(rated)));
+        co_await storeRating(practice().rateCardAsync(rated.id, int(grade), rated.reviewState()));
     } catch (...) {
         if (guard) { // the card's back shows again, to be rated again
             setRating(false);
@@ -93,28 +93,28 @@ QCoro::Task<> FlashcardSession::rateAsync(int grade)
     if (!guard)
         co_return;
     setRating(false);
-    setPhase(u"batchComplete"_s);
+    setPhase(Phase::BatchComplete);
     if (failure)
         std::rethrow_exception(failure);
 }
 
 QCoro::Task<> FlashcardSession::nextBatchAsync()
 {
-    if (phase() != u"batchComplete" && phase() != u"error")
+    if (phase() != Phase::BatchComplete && phase() != Phase::Error)
         co_return;
-    setPhase(u"loading"_s);
+    setPhase(Phase::Loading);
     const QPointer guard(this);
     PracticeStore& store = practice();
-    QCoro::Task<QVariantList> fetching = store.fetchDueCardsAsync();
+    QCoro::Task<PracticeCards> fetching = store.fetchDueCardsAsync();
     QCoro::Task<PracticeStats> counting = store.getStatsAsync();
-    QVariantList batch = co_await std::move(fetching);
+    PracticeCards batch = co_await std::move(fetching);
     const PracticeStats stats = co_await std::move(counting);
     if (!guard)
         co_return;
     m_stats = stats;
     emit statsChanged();
     setBatch(std::move(batch));
-    setPhase(m_batch.isEmpty() ? u"allDone"_s : u"review"_s);
+    setPhase(m_batch.isEmpty() ? Phase::Finished : Phase::Asking);
 }
 
 void FlashcardSession::begin()
@@ -129,11 +129,11 @@ void FlashcardSession::startReview()
 
 void FlashcardSession::turn()
 {
-    if (phase() == u"review" && !m_rating)
+    if (phase() == Phase::Asking && !m_rating)
         setRevealed(!m_revealed);
 }
 
-void FlashcardSession::rate(int grade)
+void FlashcardSession::rate(Grade grade)
 {
     run(rateAsync(grade), "rating a flashcard");
 }
@@ -143,7 +143,7 @@ void FlashcardSession::nextBatch()
     load([this] { return nextBatchAsync(); }, "fetching the next batch");
 }
 
-void FlashcardSession::setBatch(QVariantList batch)
+void FlashcardSession::setBatch(PracticeCards batch)
 {
     m_batch = std::move(batch);
     showCard(0);
@@ -152,8 +152,6 @@ void FlashcardSession::setBatch(QVariantList batch)
 void FlashcardSession::showCard(qsizetype index)
 {
     m_index = index;
-    const QVariantMap shown = card();
-    m_translation = shown.isEmpty() ? QString() : practice().displayTranslation(shown);
     setRevealed(false);
     emit cardChanged();
 }

@@ -2,21 +2,20 @@
 
 #include "learning/practicesession.h"
 
-#include <QVariantList>
-#include <QVariantMap>
-
 namespace mirvo::learning {
 
 // The flashcard mode: due cards in batches of up to 20, each turned by a click and rated
-// 1, 3 or 5. Phases: "intro", "loading", "review", "batchComplete", "allDone", "error".
-// A rating that fails keeps the card, turned to its back, to be rated again.
-class FlashcardSession : public PracticeSession
+// DontKnow, Repeat or Know. Phases: Intro, Loading, Asking, BatchComplete, Finished (all
+// done), Error. A rating that fails keeps the card, turned to its back, to be rated again.
+class FlashcardSession : public mirvo::learning::PracticeSession
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariant stats READ statsValue NOTIFY statsChanged)
+    // Zeros until the counts have loaded.
+    Q_PROPERTY(mirvo::learning::PracticeStats stats READ statsValue NOTIFY statsChanged)
+    Q_PROPERTY(bool statsLoaded READ statsLoaded NOTIFY statsChanged)
     Q_PROPERTY(bool canStart READ canStart NOTIFY statsChanged)
-    Q_PROPERTY(QVariantMap card READ card NOTIFY cardChanged)
+    Q_PROPERTY(mirvo::learning::PracticeCard card READ card NOTIFY cardChanged)
     Q_PROPERTY(QString translation READ translation NOTIFY cardChanged)
     // "{position} / {size}" of the card under review.
     Q_PROPERTY(QString counter READ counter NOTIFY cardChanged)
@@ -32,9 +31,11 @@ public:
     static constexpr std::chrono::milliseconds reportDelay{150};
 
     [[nodiscard]] const std::optional<PracticeStats>& stats() const { return m_stats; }
+    [[nodiscard]] bool statsLoaded() const { return m_stats.has_value(); }
     [[nodiscard]] bool canStart() const { return !m_stats || m_stats->due > 0; }
-    [[nodiscard]] QVariantMap card() const;
-    [[nodiscard]] QString translation() const { return m_translation; }
+    // The card under review; an empty one when there is none.
+    [[nodiscard]] PracticeCard card() const;
+    [[nodiscard]] QString translation() const { return card().translation; }
     [[nodiscard]] QString counter() const;
     [[nodiscard]] bool revealed() const { return m_revealed; }
     [[nodiscard]] bool rating() const { return m_rating; }
@@ -45,7 +46,7 @@ public:
     // The intro with its counts.
     QCoro::Task<> beginAsync();
     QCoro::Task<> startReviewAsync();
-    QCoro::Task<> rateAsync(int grade);
+    QCoro::Task<> rateAsync(Grade grade);
     QCoro::Task<> nextBatchAsync();
 
     // Loads the intro's counts.
@@ -53,8 +54,8 @@ public:
     Q_INVOKABLE void startReview();
     // Turns the card over, and back.
     Q_INVOKABLE void turn();
-    // 1, 3 or 5; taken only while the back shows, once per card.
-    Q_INVOKABLE void rate(int grade);
+    // DontKnow, Repeat or Know; taken only while the back shows, once per card.
+    Q_INVOKABLE void rate(mirvo::learning::PracticeSession::Grade grade);
     Q_INVOKABLE void nextBatch();
 
 signals:
@@ -65,16 +66,15 @@ signals:
     void ratedCountChanged();
 
 private:
-    [[nodiscard]] QVariant statsValue() const { return learning::statsValue(m_stats); }
-    void setBatch(QVariantList batch);
+    [[nodiscard]] PracticeStats statsValue() const { return m_stats.value_or(PracticeStats()); }
+    void setBatch(PracticeCards batch);
     void showCard(qsizetype index);
     void setRevealed(bool revealed);
     void setRating(bool rating);
 
     std::optional<PracticeStats> m_stats;
-    QVariantList m_batch;
+    PracticeCards m_batch;
     qsizetype m_index = 0;
-    QString m_translation;
     bool m_revealed = false;
     bool m_rating = false;
     int m_ratedCount = 0;

@@ -95,11 +95,6 @@ QString PracticeOverview::libraryName() const
         m_store ? m_store->libraryId() : std::nullopt);
 }
 
-QVariant PracticeOverview::statsValue() const
-{
-    return learning::statsValue(m_stats);
-}
-
 QString PracticeOverview::progress() const
 {
     if (!m_stats || m_stats->total == 0)
@@ -115,22 +110,30 @@ bool PracticeOverview::enabled(QStringView mode) const
     return badgeCount(mode, *m_stats) > 0;
 }
 
-QVariantList PracticeOverview::modes() const
+QList<PracticeMode> PracticeOverview::modes() const
 {
-    QVariantList cards;
+    QList<PracticeMode> cards;
     for (const ModeCard& card : MODE_CARDS) {
         const qint64 count = m_stats ? badgeCount(card.mode, *m_stats) : 0;
-        cards.append(QVariantMap{
-            {u"mode"_s, QString::fromUtf16(card.mode)},
-            {u"title"_s, QString::fromUtf16(card.title)},
-            {u"description"_s, QString::fromUtf16(card.description)},
-            {u"icon"_s, QString::fromUtf16(card.icon)},
-            {u"tone"_s, QString::fromUtf16(card.tone)},
-            {u"badge"_s, store::formatCount(count) + QString::fromUtf16(card.badgeSuffix)},
-            {u"highlighted"_s, count > 0},
-            {u"enabled"_s, enabled(card.mode)},
+        cards.append({
+            .mode = QString::fromUtf16(card.mode),
+            .title = QString::fromUtf16(card.title),
+            .description = QString::fromUtf16(card.description),
+            .icon = QString::fromUtf16(card.icon),
+            .tone = QString::fromUtf16(card.tone),
+            .badge = store::formatCount(count) + QString::fromUtf16(card.badgeSuffix),
+            .highlighted = count > 0,
+            .enabled = enabled(card.mode),
         });
     }
+    return cards;
+}
+
+QVariantList PracticeOverview::modesValue() const
+{
+    QVariantList cards;
+    for (const PracticeMode& mode : modes())
+        cards.append(QVariant::fromValue(mode));
     return cards;
 }
 

@@ -13,6 +13,33 @@
 
 namespace mirvo::learning {
 
+// One mode card of the selection view.
+struct PracticeMode
+{
+    Q_GADGET
+    QML_VALUE_TYPE(practiceMode)
+    // "flashcard", "quiz" or "review".
+    Q_PROPERTY(QString mode MEMBER mode)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString description MEMBER description)
+    Q_PROPERTY(QString icon MEMBER icon)
+    // The colour of the icon tile, the badge and the hover border.
+    Q_PROPERTY(QString tone MEMBER tone)
+    Q_PROPERTY(QString badge MEMBER badge)
+    Q_PROPERTY(bool highlighted MEMBER highlighted)
+    Q_PROPERTY(bool enabled MEMBER enabled)
+
+public:
+    QString mode;
+    QString title;
+    QString description;
+    QString icon;
+    QString tone;
+    QString badge;
+    bool highlighted = false;
+    bool enabled = false;
+};
+
 // The Practice tab's selection view: which mode runs, the active library's name and
 // counts, and the three mode cards. The counts reload whenever the view is shown again
 // and whenever the library or the language changes.
@@ -26,12 +53,13 @@ class PracticeOverview : public QObject
     // "select", "flashcard", "quiz" or "review".
     Q_PROPERTY(QString mode READ mode NOTIFY modeChanged)
     Q_PROPERTY(QString libraryName READ libraryName NOTIFY libraryNameChanged)
-    Q_PROPERTY(QVariant stats READ statsValue NOTIFY statsChanged)
+    // Zeros until the counts have loaded.
+    Q_PROPERTY(mirvo::learning::PracticeStats stats READ statsValue NOTIFY statsChanged)
+    Q_PROPERTY(bool statsLoaded READ statsLoaded NOTIFY statsChanged)
     // Learned of total as a whole percentage, "0%" for an empty library.
     Q_PROPERTY(QString progress READ progress NOTIFY statsChanged)
-    // The mode cards: { mode, title, description, icon, tone, badge, highlighted,
-    // enabled }.
-    Q_PROPERTY(QVariantList modes READ modes NOTIFY statsChanged)
+    // The mode cards, practiceMode values.
+    Q_PROPERTY(QVariantList modes READ modesValue NOTIFY statsChanged)
     // The counts are loading; after a failed load of them or of the library list, `error`
     // holds the store's message until a load succeeds.
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
@@ -47,8 +75,9 @@ public:
     [[nodiscard]] const QString& mode() const { return m_mode; }
     [[nodiscard]] QString libraryName() const;
     [[nodiscard]] const std::optional<PracticeStats>& stats() const { return m_stats; }
+    [[nodiscard]] bool statsLoaded() const { return m_stats.has_value(); }
     [[nodiscard]] QString progress() const;
-    [[nodiscard]] QVariantList modes() const;
+    [[nodiscard]] QList<PracticeMode> modes() const;
     [[nodiscard]] bool loading() const { return m_load.loading(); }
     [[nodiscard]] QString error() const;
 
@@ -71,7 +100,8 @@ signals:
     void errorChanged();
 
 private:
-    [[nodiscard]] QVariant statsValue() const;
+    [[nodiscard]] PracticeStats statsValue() const { return m_stats.value_or(PracticeStats()); }
+    [[nodiscard]] QVariantList modesValue() const;
     QCoro::Task<> fetchAsync();
     [[nodiscard]] bool enabled(QStringView mode) const;
     void setMode(const QString& mode);

@@ -16,7 +16,7 @@ void PracticeSession::setStore(PracticeStore* store)
     emit storeChanged();
 }
 
-void PracticeSession::setPhase(const QString& phase)
+void PracticeSession::setPhase(Phase phase)
 {
     if (m_phase == phase)
         return;
@@ -50,23 +50,15 @@ QCoro::Task<> PracticeSession::failingToError(QCoro::Task<> step)
         co_await std::move(step);
     } catch (...) {
         if (guard)
-            setPhase(QStringLiteral("error"));
+            setPhase(Phase::Error);
         throw;
     }
 }
 
 void PracticeSession::retry()
 {
-    if (m_phase == u"error" && m_retry)
+    if (m_phase == Phase::Error && m_retry)
         load(m_retry, m_retryWhat);
-}
-
-QVariant statsValue(const std::optional<PracticeStats>& stats)
-{
-    if (!stats)
-        return {};
-    return QVariantMap{{QStringLiteral("total"), stats->total}, {QStringLiteral("learned"), stats->learned},
-        {QStringLiteral("due"), stats->due}};
 }
 
 } // namespace mirvo::learning

@@ -18,23 +18,32 @@ namespace mirvo::learning {
 // the mode: each step checks that its session still exists after every wait.
 //
 // A step that fails leaves its message in `error` until a later step succeeds. A failed
-// load of cards turns the phase to "error", from where retry() runs that load again.
+// load of cards turns the phase to Error, from where retry() runs that load again.
 class PracticeSession : public QObject
 {
     Q_OBJECT
-    QML_ANONYMOUS
+    QML_ELEMENT
+    QML_UNCREATABLE("the base of the practice modes")
     Q_PROPERTY(mirvo::learning::PracticeStore* store READ store WRITE setStore NOTIFY storeChanged)
-    Q_PROPERTY(QString phase READ phase NOTIFY phaseChanged)
+    Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
     // A step is running.
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
 
 public:
+    // Where a mode stands; each mode goes through the phases it has. Asking: a card or a
+    // question is shown. Finished: nothing is left to practise in this run.
+    enum class Phase { Intro, Loading, Asking, BatchComplete, Finished, Error };
+    Q_ENUM(Phase)
+    // The quality a rating hands the scheduler.
+    enum class Grade { DontKnow = 1, Repeat = 3, Recalled = 4, Know = 5 };
+    Q_ENUM(Grade)
+
     explicit PracticeSession(QObject* parent = nullptr);
 
     [[nodiscard]] PracticeStore* store() const { return m_store; }
     void setStore(PracticeStore* store);
-    [[nodiscard]] const QString& phase() const { return m_phase; }
+    [[nodiscard]] Phase phase() const { return m_phase; }
     [[nodiscard]] bool loading() const { return m_steps.loading(); }
     [[nodiscard]] const QString& error() const { return m_steps.error(); }
 
@@ -50,12 +59,12 @@ signals:
     void errorChanged();
 
 protected:
-    void setPhase(const QString& phase);
+    void setPhase(Phase phase);
     // The bound store; throws when there is none.
     [[nodiscard]] PracticeStore& practice() const;
     // Runs a step in the background; its failure is logged and shown as `error`.
     void run(QCoro::Task<> step, const char* what);
-    // Runs a load of cards the same way; a failure also turns the phase to "error", and
+    // Runs a load of cards the same way; a failure also turns the phase to Error, and
     // retry() makes `step` again.
     void load(std::function<QCoro::Task<>()> step, const char* what);
     // A rating within a step: its outcome shows at once, before the step goes on.
@@ -71,13 +80,10 @@ private:
     QCoro::Task<> failingToError(QCoro::Task<> step);
 
     QPointer<PracticeStore> m_store;
-    QString m_phase;
+    Phase m_phase = Phase::Loading;
     store::LoadState m_steps{this, false};
     std::function<QCoro::Task<>()> m_retry;
     const char* m_retryWhat = "";
 };
-
-// The counts as QML shows them: { total, learned, due }, or undefined before they load.
-[[nodiscard]] QVariant statsValue(const std::optional<PracticeStats>& stats);
 
 } // namespace mirvo::learning

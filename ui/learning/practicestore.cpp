@@ -16,15 +16,39 @@ using store::learnedSql;
 using store::notLearnedSql;
 using store::Row;
 using store::Rows;
-using store::toMaps;
 
-ReviewState reviewStateOf(const QVariantMap& card)
+ReviewState reviewStateOf(const Row& row)
 {
     return {
-        .repetitions = card.value(u"repetitions"_s).toInt(),
-        .easeFactor = card.value(u"ease_factor"_s).toDouble(),
-        .interval = card.value(u"interval"_s).toInt(),
+        .repetitions = row[u"repetitions"].toInt(),
+        .easeFactor = row[u"ease_factor"].toDouble(),
+        .interval = row[u"interval"].toInt(),
     };
+}
+
+PracticeCard PracticeCard::fromRow(const Row& row)
+{
+    const ReviewState state = reviewStateOf(row);
+    PracticeCard card;
+    card.id = row[u"id"].toLongLong();
+    card.libraryId = row[u"library_id"].toLongLong();
+    card.english = row[u"word_en"].toString();
+    card.russian = row[u"word_ru"].toString();
+    card.transcription = row[u"transcription"].toString();
+    card.repetitions = state.repetitions;
+    card.easeFactor = state.easeFactor;
+    card.interval = state.interval;
+    card.nextReview = row[u"next_review"].toString();
+    return card;
+}
+
+QVariantList toVariantList(const PracticeCards& cards)
+{
+    QVariantList list;
+    list.reserve(cards.size());
+    for (const PracticeCard& card : cards)
+        list.append(QVariant::fromValue(card));
+    return list;
 }
 
 PracticeStore::PracticeStore(QObject* parent)
@@ -108,18 +132,18 @@ QCoro::Task<> PracticeStore::ensureRows(DatabaseBridge& db, qint64 libraryId, QS
     }
 }
 
-QCoro::Task<QVariantList> PracticeStore::fetchDueCardsAsync()
+QCoro::Task<PracticeCards> PracticeStore::fetchDueCardsAsync()
 {
     if (!boundLibrary())
-        co_return QVariantList(); // nothing to load
+        co_return PracticeCards(); // nothing to load
     co_return co_await store::LoadState::track(m_load, queryDueCards());
 }
 
-QCoro::Task<QVariantList> PracticeStore::queryDueCards()
+QCoro::Task<PracticeCards> PracticeStore::queryDueCards()
 {
     const std::optional<qint64> libraryId = boundLibrary();
     if (!libraryId)
-        co_return QVariantList();
+        co_return PracticeCards();
     const QString language = m_language;
     const QPointer guard(this);
     DatabaseBridge* db = co_await page().openDatabase();
@@ -130,21 +154,24 @@ QCoro::Task<QVariantList> PracticeStore::queryDueCards()
         " WHERE w.library_id = $1 AND p.next_review <= datetime('now')"
         " ORDER BY p.next_review ASC, RANDOM() LIMIT 20"_s,
         *libraryId, language);
-    QVariantList cards = toMaps(rows);
+    if (!guard)
+        co_return PracticeCards();
+    PracticeCards cards = cardsOf(rows, language);
     // A queue for a library or language no longer bound is returned, not kept.
-    if (guard && libraryId == m_libraryId && language == m_language) {
+    if (libraryId == m_libraryId && language == m_language) {
         m_dueCards = cards;
         emit dueCardsChanged();
     }
     co_return cards;
 }
 
-QCoro::Task<QVariantList> PracticeStore::fetchNewCardsAsync(int limit)
+QCoro::Task<PracticeCards> PracticeStore::fetchNewCardsAsync(int limit)
 {
     const std::optional<qint64> libraryId = boundLibrary();
     if (!libraryId)
-        co_return QVariantList();
+        co_return PracticeCards();
     const QString language = m_language;
+    const QPointer guard(this);
     DatabaseBridge* db = co_await page().openDatabase();
     co_await ensureRows(*db, *libraryId, language);
     const Rows rows = co_await db->select(
@@ -153,22 +180,23 @@ QCoro::Task<QVariantList> PracticeStore::fetchNewCardsAsync(int limit)
         " WHERE w.library_id = $1 AND %1"
         " ORDER BY RANDOM() LIMIT $2"_s.arg(notLearnedSql()),
         *libraryId, limit, language);
-    co_return toMaps(rows);
+    co_return guard ? cardsOf(rows, language) : PracticeCards();
 }
 
-QCoro::Task<QVariantList> PracticeStore::fetchLearnedCardsAsync(int limit)
+QCoro::Task<PracticeCards> PracticeStore::fetchLearnedCardsAsync(int limit)
 {
     if (!boundLibrary())
-        co_return QVariantList(); // nothing to load
+        co_return PracticeCards(); // nothing to load
     co_return co_await store::LoadState::track(m_load, queryLearnedCards(limit));
 }
 
-QCoro::Task<QVariantList> PracticeStore::queryLearnedCards(int limit)
+QCoro::Task<PracticeCards> PracticeStore::queryLearnedCards(int limit)
 {
     const std::optional<qint64> libraryId = boundLibrary();
     if (!libraryId)
-        co_return QVariantList();
+        co_return PracticeCards();
     const QString language = m_language;
+    const QPointer guard(this);
     DatabaseBridge* db = co_await page().openDatabase();
     const Rows rows = co_await db->select(
         u"SELECT w.*, p.ease_factor, p.interval, p.repetitions, p.next_review FROM words w"
@@ -177,7 +205,7 @@ QCoro::Task<QVariantList> PracticeStore::queryLearnedCards(int limit)
         " AND (p.last_review IS NULL OR p.last_review < datetime('now', '-1 day'))"
         " ORDER BY RANDOM() LIMIT $2"_s.arg(learnedSql()),
         *libraryId, limit, language);
-    co_return toMaps(rows);
+    co_return guard ? cardsOf(rows, language) : PracticeCards();
 }
 
 QCoro::Task<> PracticeStore::rateCardAsync(qint64 wordId, int grade, ReviewState card)
@@ -252,10 +280,22 @@ QCoro::Task<QStringList> PracticeStore::fetchAnswerPoolAsync()
     co_return pool;
 }
 
-QString PracticeStore::displayTranslation(const QVariantMap& card)
+QString PracticeStore::displayTranslation(const PracticeCard& card)
 {
-    return page().translations().displayTranslation(
-        card.value(u"word_en"_s).toString(), card.value(u"word_ru"_s).toString(), m_language);
+    return page().translations().displayTranslation(card.english, card.russian, m_language);
+}
+
+PracticeCards PracticeStore::cardsOf(const Rows& rows, const QString& language)
+{
+    store::TranslationLookup& translations = page().translations();
+    PracticeCards cards;
+    cards.reserve(rows.size());
+    for (const Row& row : rows) {
+        PracticeCard card = PracticeCard::fromRow(row);
+        card.translation = translations.displayTranslation(card.english, card.russian, language);
+        cards.append(std::move(card));
+    }
+    return cards;
 }
 
 QCoro::QmlTask PracticeStore::ensureProgressRows()
@@ -265,33 +305,32 @@ QCoro::QmlTask PracticeStore::ensureProgressRows()
 
 QCoro::QmlTask PracticeStore::fetchDueCards()
 {
-    return forQml(fetchDueCardsAsync());
+    return forQml(cardsForQml(fetchDueCardsAsync()));
 }
 
 QCoro::QmlTask PracticeStore::fetchNewCards(int limit)
 {
-    return forQml(fetchNewCardsAsync(limit));
+    return forQml(cardsForQml(fetchNewCardsAsync(limit)));
 }
 
 QCoro::QmlTask PracticeStore::fetchLearnedCards(int limit)
 {
-    return forQml(fetchLearnedCardsAsync(limit));
+    return forQml(cardsForQml(fetchLearnedCardsAsync(limit)));
 }
 
-QCoro::QmlTask PracticeStore::rateCard(qint64 wordId, int grade, const QVariantMap& card)
+QCoro::QmlTask PracticeStore::rateCard(const PracticeCard& card, int grade)
 {
-    return forQml(rateCardAsync(wordId, grade, reviewStateOf(card)));
+    return forQml(rateCardAsync(card.id, grade, card.reviewState()));
 }
 
 QCoro::QmlTask PracticeStore::getStats()
 {
-    return forQml(statsForQml(getStatsAsync()));
+    return forQml(getStatsAsync());
 }
 
-QCoro::Task<QVariantMap> PracticeStore::statsForQml(QCoro::Task<PracticeStats> stats)
+QCoro::Task<QVariantList> PracticeStore::cardsForQml(QCoro::Task<PracticeCards> cards)
 {
-    const PracticeStats counts = co_await std::move(stats);
-    co_return QVariantMap{{u"total"_s, counts.total}, {u"learned"_s, counts.learned}, {u"due"_s, counts.due}};
+    co_return toVariantList(co_await std::move(cards));
 }
 
 } // namespace mirvo::learning

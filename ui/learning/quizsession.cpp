@@ -14,7 +14,7 @@ constexpr int masteredCount = 2;
 QuizSession::QuizSession(QObject* parent)
     : ChoiceSession(parent)
 {
-    setPhase(u"loading"_s);
+    setPhase(Phase::Loading);
 }
 
 int QuizSession::mastered() const
@@ -24,13 +24,13 @@ int QuizSession::mastered() const
 
 QString QuizSession::hint() const
 {
-    return phase() == u"question" && countOf(currentId()) == 1 ? u"1 / 2 correct — one more to learn!"_s
-                                                               : u"0 / 2 correct"_s;
+    return phase() == Phase::Asking && countOf(currentId()) == 1 ? u"1 / 2 correct — one more to learn!"_s
+                                                                 : u"0 / 2 correct"_s;
 }
 
 QString QuizSession::completeLine() const
 {
-    if (phase() == u"batchComplete")
+    if (phase() == Phase::BatchComplete)
         return u"%1 words learned in this batch"_s.arg(m_batch.size());
     if (correctCount() == 0 && m_wrong == 0)
         return u"All words in this library are already learned!"_s;
@@ -39,29 +39,29 @@ QString QuizSession::completeLine() const
 
 qint64 QuizSession::currentId() const
 {
-    return m_current >= 0 ? m_batch.at(m_current).toMap().value(u"id"_s).toLongLong() : -1;
+    return m_current >= 0 ? m_batch.at(m_current).id : -1;
 }
 
 QCoro::Task<> QuizSession::beginAsync()
 {
-    setPhase(u"loading"_s);
-    std::optional<QVariantList> batch = co_await startRun(practice().fetchNewCardsAsync(batchLimit));
+    setPhase(Phase::Loading);
+    std::optional<PracticeCards> batch = co_await startRun(practice().fetchNewCardsAsync(batchLimit));
     if (batch)
         startBatch(std::move(*batch));
 }
 
 QCoro::Task<> QuizSession::nextBatchAsync()
 {
-    if (phase() != u"batchComplete" && phase() != u"error")
+    if (phase() != Phase::BatchComplete && phase() != Phase::Error)
         co_return;
-    setPhase(u"loading"_s);
+    setPhase(Phase::Loading);
     const QPointer guard(this);
-    QVariantList batch = co_await practice().fetchNewCardsAsync(batchLimit);
+    PracticeCards batch = co_await practice().fetchNewCardsAsync(batchLimit);
     if (guard)
         startBatch(std::move(batch));
 }
 
-void QuizSession::startBatch(QVariantList batch)
+void QuizSession::startBatch(PracticeCards batch)
 {
     m_batch = std::move(batch);
     m_counts.clear();
@@ -69,7 +69,7 @@ void QuizSession::startBatch(QVariantList batch)
     if (m_batch.isEmpty()) {
         m_current = -1;
         clearQuestion();
-        setPhase(u"quizComplete"_s);
+        setPhase(Phase::Finished);
         return;
     }
     pickQuestion();
@@ -79,42 +79,40 @@ void QuizSession::pickQuestion()
 {
     QList<qsizetype> candidates;
     for (qsizetype i = 0; i < m_batch.size(); ++i) {
-        if (countOf(m_batch.at(i).toMap().value(u"id"_s).toLongLong()) < masteredCount)
+        if (countOf(m_batch.at(i).id) < masteredCount)
             candidates.append(i);
     }
     if (candidates.size() > 1 && m_lastAsked) {
-        candidates.removeIf([this](qsizetype i) {
-            return m_batch.at(i).toMap().value(u"id"_s).toLongLong() == *m_lastAsked;
-        });
+        candidates.removeIf([this](qsizetype i) { return m_batch.at(i).id == *m_lastAsked; });
     }
     if (candidates.isEmpty()) {
         m_current = -1;
         clearQuestion();
-        setPhase(u"batchComplete"_s);
+        setPhase(Phase::BatchComplete);
         return;
     }
     m_current = candidates.at(m_random(candidates.size()));
     m_lastAsked = currentId();
-    ask(m_batch.at(m_current).toMap(), distractors);
-    setPhase(u"question"_s);
+    ask(m_batch.at(m_current), distractors);
+    setPhase(Phase::Asking);
 }
 
 QCoro::Task<> QuizSession::answerAsync(QString text)
 {
-    if (phase() != u"question" || answered() || m_grading)
+    if (phase() != Phase::Asking || answered() || m_grading)
         co_return;
     const qsizetype index = m_current;
     const qint64 id = currentId();
-    QVariantMap copy = m_batch.at(index).toMap();
+    PracticeCard copy = m_batch.at(index);
     const Tally before = tally();
     const int countBefore = countOf(id);
     const int wrongBefore = m_wrong;
     const int learnedBefore = m_learned;
-    int grade = 1;
+    Grade grade = Grade::DontKnow;
     if (choose(text)) {
         const int count = ++m_counts[id];
-        grade = count >= masteredCount ? 5 : 4;
-        if (grade == 5)
+        grade = count >= masteredCount ? Grade::Know : Grade::Recalled;
+        if (grade == Grade::Know)
             ++m_learned;
     } else {
         m_counts[id] = 0;
@@ -126,7 +124,7 @@ QCoro::Task<> QuizSession::answerAsync(QString text)
     const QPointer guard(this);
     m_grading = true;
     try {
-        co_await storeRating(practice().rateCardAsync(id, grade, reviewStateOf(copy)));
+        co_await storeRating(practice().rateCardAsync(id, int(grade), copy.reviewState()));
     } catch (...) {
         if (guard) {
             m_grading = false;
@@ -140,11 +138,10 @@ QCoro::Task<> QuizSession::answerAsync(QString text)
     if (!guard)
         co_return;
     // The batch's copy follows the grades; its ease and interval stay as fetched.
-    const int repetitions = copy.value(u"repetitions"_s).toInt();
-    if (grade == 1)
-        copy.insert(u"repetitions"_s, 0);
+    if (grade == Grade::DontKnow)
+        copy.repetitions = 0;
     else if (countOf(id) < masteredCount)
-        copy.insert(u"repetitions"_s, repetitions + 1);
+        ++copy.repetitions;
     m_batch[index] = copy;
 
     co_await m_sleep(nextDelay);

@@ -7,10 +7,10 @@
 namespace mirvo::learning {
 
 // Quick quiz: batches of up to 20 unlearned words. A word is mastered for the run after
-// two correct answers in a row; the second is graded 5 and makes it learned. Phases:
-// "loading", "question", "batchComplete", "quizComplete", "error". An answer whose grade
-// cannot be stored is taken back: the question stays open.
-class QuizSession : public ChoiceSession
+// two correct answers in a row; the first is graded Recalled, the second Know, which makes
+// it learned. Phases: Loading, Asking, BatchComplete, Finished (the quiz is complete),
+// Error. An answer whose grade cannot be stored is taken back: the question stays open.
+class QuizSession : public mirvo::learning::ChoiceSession
 {
     Q_OBJECT
     QML_ELEMENT
@@ -35,7 +35,7 @@ public:
     [[nodiscard]] QString hint() const;
     [[nodiscard]] QString completeLine() const;
     // The batch as it stands: its repetitions follow this run's grades.
-    [[nodiscard]] const QVariantList& batch() const { return m_batch; }
+    [[nodiscard]] const PracticeCards& batch() const { return m_batch; }
 
     QCoro::Task<> beginAsync() override;
     QCoro::Task<> answerAsync(QString text) override;
@@ -46,10 +46,10 @@ public:
 private:
     [[nodiscard]] qint64 currentId() const;
     [[nodiscard]] int countOf(qint64 id) const { return m_counts.value(id, 0); }
-    void startBatch(QVariantList batch);
+    void startBatch(PracticeCards batch);
     void pickQuestion();
 
-    QVariantList m_batch;
+    PracticeCards m_batch;
     QHash<qint64, int> m_counts; // consecutive correct answers per word in this batch
     std::optional<qint64> m_lastAsked;
     qsizetype m_current = -1;

@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 ReviewSession::ReviewSession(QObject* parent)
     : ChoiceSession(parent)
 {
-    setPhase(u"loading"_s);
+    setPhase(Phase::Loading);
 }
 
 QString ReviewSession::progressText() const
@@ -31,8 +31,8 @@ QString ReviewSession::finishedLine() const
 
 QCoro::Task<> ReviewSession::beginAsync()
 {
-    setPhase(u"loading"_s);
-    std::optional<QVariantList> cards = co_await startRun(practice().fetchLearnedCardsAsync(cardLimit));
+    setPhase(Phase::Loading);
+    std::optional<PracticeCards> cards = co_await startRun(practice().fetchLearnedCardsAsync(cardLimit));
     if (!cards)
         co_return;
     m_cards = std::move(*cards);
@@ -44,18 +44,18 @@ void ReviewSession::showPosition(qsizetype position)
     m_position = position;
     if (position >= m_cards.size()) {
         clearQuestion();
-        setPhase(u"finished"_s);
+        setPhase(Phase::Finished);
         return;
     }
-    ask(m_cards.at(position).toMap(), distractors);
-    setPhase(u"card"_s);
+    ask(m_cards.at(position), distractors);
+    setPhase(Phase::Asking);
 }
 
 QCoro::Task<> ReviewSession::answerAsync(QString text)
 {
-    if (phase() != u"card" || answered() || m_grading)
+    if (phase() != Phase::Asking || answered() || m_grading)
         co_return;
-    const QVariantMap rated = card();
+    const PracticeCard rated = card();
     const Tally before = tally();
     const int forgottenBefore = m_forgotten;
     const bool right = choose(text);
@@ -66,8 +66,8 @@ QCoro::Task<> ReviewSession::answerAsync(QString text)
     const QPointer guard(this);
     m_grading = true;
     try {
-        co_await storeRating(
-            practice().rateCardAsync(rated.value(u"id"_s).toLongLong(), right ? 5 : 1, reviewStateOf(rated)));
+        const Grade grade = right ? Grade::Know : Grade::DontKnow;
+        co_await storeRating(practice().rateCardAsync(rated.id, int(grade), rated.reviewState()));
     } catch (...) {
         if (guard) {
             m_grading = false;

@@ -4,10 +4,10 @@
 
 namespace mirvo::learning {
 
-// Learned review: up to 20 learned words, each asked once. A wrong answer grades 1 and
-// sends the word back to learning. Phases: "loading", "card", "finished", "error". An
+// Learned review: up to 20 learned words, each asked once. A wrong answer grades DontKnow
+// and sends the word back to learning. Phases: Loading, Asking, Finished, Error. An
 // answer whose grade cannot be stored is taken back: the card stays open.
-class ReviewSession : public ChoiceSession
+class ReviewSession : public mirvo::learning::ChoiceSession
 {
     Q_OBJECT
     QML_ELEMENT
@@ -37,7 +37,7 @@ public:
 private:
     void showPosition(qsizetype position);
 
-    QVariantList m_cards;
+    PracticeCards m_cards;
     qsizetype m_position = 0;
     bool m_grading = false;
     int m_forgotten = 0;
