@@ -78,14 +78,13 @@ QStringList names(const store::Rows& rows)
 }
 
 // The level of every shown cell by its key.
-QHash<QString, int> calendarLevels(const QVariantList& weeks)
+QHash<QString, int> calendarLevels(const QList<ui::ActivityColumn>& weeks)
 {
     QHash<QString, int> levels;
-    for (const QVariant& week : weeks) {
-        for (const QVariant& cell : week.toList()) {
-            const QVariantMap map = cell.toMap();
-            if (!map.value(u"empty"_s).toBool())
-                levels.insert(map.value(u"key"_s).toString(), map.value(u"level"_s).toInt());
+    for (const ui::ActivityColumn& week : weeks) {
+        for (const ui::ActivityDay& day : week) {
+            if (!day.empty())
+                levels.insert(day.key, day.level);
         }
     }
     return levels;
@@ -106,12 +105,12 @@ DayLevels busyDays(const Screen& screen)
     return levels;
 }
 
-QStringList unlockedTitles(const QVariantList& list)
+QStringList unlockedTitles(const QList<ui::AchievementState>& list)
 {
     QStringList unlocked;
-    for (const QVariant& item : list) {
-        if (item.toMap().value(u"unlocked"_s).toBool())
-            unlocked.append(item.toMap().value(u"title"_s).toString());
+    for (const ui::AchievementState& item : list) {
+        if (item.unlocked)
+            unlocked.append(item.title);
     }
     return unlocked;
 }
@@ -486,7 +485,7 @@ private slots:
         QCOMPARE(stats.totals().finishedLibraries, 1);
 
         // Each library's counts are those of its own two statements.
-        const QVariantList libraries = stats.libraries();
+        const QList<ui::LibraryProgress> libraries = stats.libraries();
         QCOMPARE(libraries.size(), builtIn.size() + 2);
         const store::Rows order
             = wait(db.select(u"SELECT id, name FROM libraries ORDER BY is_custom ASC, id ASC"_s));
@@ -497,19 +496,14 @@ private slots:
                 = store.count(u"SELECT COUNT(*) FROM progress p JOIN words w ON w.id = p.word_id"
                               " WHERE w.library_id = %1 AND p.language = 'ru'"
                               " AND p.repetitions >= 3"_s.arg(id));
-            const QVariantMap library = libraries.at(i).toMap();
-            QCOMPARE(library.value(u"name"_s), order.at(i)[u"name"]);
-            QCOMPARE(library.value(u"words"_s).toLongLong(), words);
-            QCOMPARE(library.value(u"learned"_s).toLongLong(), learned);
+            const ui::LibraryProgress& library = libraries.at(i);
+            QCOMPARE(library.name, order.at(i)[u"name"].toString());
+            QCOMPARE(library.words, words);
+            QCOMPARE(library.learned, learned);
         }
-        QCOMPARE(libraries.first().toMap().value(u"learned"_s), 1);
-        const QVariantMap kitchen = libraries.at(builtIn.size()).toMap();
-        const QVariantMap empty = libraries.last().toMap();
-        QCOMPARE(kitchen,
-            (QVariantMap{
-                {u"name"_s, u"Kitchen"_s}, {u"learned"_s, 2}, {u"words"_s, 2}, {u"percent"_s, 100}}));
-        QCOMPARE(empty,
-            (QVariantMap{{u"name"_s, u"Empty"_s}, {u"learned"_s, 0}, {u"words"_s, 0}, {u"percent"_s, 0}}));
+        QCOMPARE(libraries.first().learned, 1);
+        QCOMPARE(libraries.at(builtIn.size()), (ui::LibraryProgress{u"Kitchen"_s, 2, 2, 100}));
+        QCOMPARE(libraries.last(), (ui::LibraryProgress{u"Empty"_s, 0, 0, 0}));
 
         // The peak is the day three days back (100): today's 5 and yesterday's 12 are level 1.
         const QHash<QString, int> levels = calendarLevels(stats.calendar());
@@ -526,9 +520,9 @@ private slots:
         QTRY_COMPARE(published.count(), 2);
         QVERIFY(!stats.loading());
         QCOMPARE(stats.learned(), 1);
-        QCOMPARE(stats.libraries().first().toMap().value(u"learned"_s), 0);
+        QCOMPARE(stats.libraries().first().learned, 0);
         QCOMPARE(stats.reviews(), 1114);
-        QCOMPARE(stats.libraries().at(builtIn.size()).toMap().value(u"percent"_s), 50);
+        QCOMPARE(stats.libraries().at(builtIn.size()).percent, 50);
         QCOMPARE(stats.totals().finishedLibraries, 0);
         QVERIFY(!unlockedTitles(stats.achievements()).contains(u"Library Master"_s));
 

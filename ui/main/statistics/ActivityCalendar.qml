@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Controls
 import Mirvo.Shared
+import Mirvo.Ui
 
 // Thirteen week columns of day squares, Sunday at the top, coloured by how busy each day
 // was, with a legend under them.
 Column {
     id: calendar
-    // Week columns, oldest first, of seven {key, level, today, empty}.
+    // Week columns, oldest first, each a list of seven activityDay values.
     property var weeks: []
     readonly property real cell: Math.max(4, (width - 24 - 13 * 3) / 13)
     readonly property var levelColours: [Theme.washLow, Theme.tint(Theme.accentSuccess, 0.25),
@@ -48,7 +49,7 @@ Column {
                     model: parent.modelData
                     Item {
                         id: day
-                        required property var modelData
+                        required property activityDay modelData
                         width: calendar.cell
                         height: calendar.cell
 

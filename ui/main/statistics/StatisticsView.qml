@@ -76,7 +76,7 @@ Item {
                         model: stats.libraries
                         Column {
                             id: entry
-                            required property var modelData
+                            required property libraryProgress modelData
                             width: parent.width
                             spacing: 5
                             Item {
@@ -173,7 +173,7 @@ Item {
                 Repeater {
                     model: stats.achievements
                     AchievementTile {
-                        required property var modelData
+                        required property achievementState modelData
                         width: tiles.tileWidth
                         height: tiles.tileHeight
                         title: modelData.title

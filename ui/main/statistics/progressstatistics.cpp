@@ -2,7 +2,6 @@
 
 namespace mirvo::ui {
 
-using namespace Qt::StringLiterals;
 using progress::LibraryMastery;
 
 ProgressStatistics::ProgressStatistics(QObject* parent)
@@ -67,30 +66,56 @@ void ProgressStatistics::publish(const progress::Screen& screen)
     m_currentStreak = screen.currentStreak;
 
     m_libraries.clear();
-    for (const LibraryMastery& library : screen.libraries) {
-        m_libraries.append(QVariantMap{{u"name"_s, library.name}, {u"learned"_s, library.learned},
-            {u"words"_s, library.words}, {u"percent"_s, progress::masteryPercent(library)}});
-    }
+    for (const LibraryMastery& library : screen.libraries)
+        m_libraries.append({library.name, library.learned, library.words, progress::masteryPercent(library)});
 
     m_calendar.clear();
     for (const progress::ActivityWeek& week : screen.calendar) {
-        QVariantList cells;
-        for (const progress::CalendarDay& day : week) {
-            cells.append(QVariantMap{{u"key"_s, day.cell.key}, {u"level"_s, day.level},
-                {u"today"_s, day.cell.today}, {u"empty"_s, day.cell.empty()}});
-        }
-        m_calendar.append(QVariant(cells));
+        ActivityColumn days;
+        for (const progress::CalendarDay& day : week)
+            days.append({day.cell.key, day.level, day.cell.today});
+        m_calendar.append(days);
     }
 
     m_achievements.clear();
     m_unlockedCount = screen.unlockedCount;
     for (std::size_t i = 0; i < progress::achievements().size(); ++i) {
         const progress::Achievement& achievement = progress::achievements()[i];
-        m_achievements.append(QVariantMap{{u"title"_s, achievement.title},
-            {u"description"_s, achievement.description}, {u"icon"_s, achievement.icon},
-            {u"colour"_s, achievement.colour}, {u"unlocked"_s, screen.unlocked[i]}});
+        m_achievements.append({achievement.title, achievement.description, achievement.icon,
+            achievement.colour, screen.unlocked[i]});
     }
     emit figuresChanged();
+}
+
+namespace {
+
+template <typename T> QVariantList variantsOf(const QList<T>& values)
+{
+    QVariantList list;
+    list.reserve(values.size());
+    for (const T& value : values)
+        list.append(QVariant::fromValue(value));
+    return list;
+}
+
+} // namespace
+
+QVariantList ProgressStatistics::librariesValue() const
+{
+    return variantsOf(m_libraries);
+}
+
+QVariantList ProgressStatistics::calendarValue() const
+{
+    QVariantList weeks;
+    for (const ActivityColumn& week : m_calendar)
+        weeks.append(QVariant(variantsOf(week)));
+    return weeks;
+}
+
+QVariantList ProgressStatistics::achievementsValue() const
+{
+    return variantsOf(m_achievements);
 }
 
 } // namespace mirvo::ui

@@ -10,10 +10,69 @@
 
 namespace mirvo::ui {
 
+// One library of the mastery panel.
+struct LibraryProgress
+{
+    Q_GADGET
+    QML_VALUE_TYPE(libraryProgress)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(qint64 learned MEMBER learned)
+    Q_PROPERTY(qint64 words MEMBER words)
+    Q_PROPERTY(int percent MEMBER percent)
+
+public:
+    QString name;
+    qint64 learned = 0;
+    qint64 words = 0;
+    int percent = 0;
+
+    friend bool operator==(const LibraryProgress&, const LibraryProgress&) = default;
+};
+
+// One square of the activity calendar; the days after today are empty.
+struct ActivityDay
+{
+    Q_GADGET
+    QML_VALUE_TYPE(activityDay)
+    Q_PROPERTY(QString key MEMBER key)
+    // 0 to 4, how busy the day was.
+    Q_PROPERTY(int level MEMBER level)
+    Q_PROPERTY(bool today MEMBER today)
+    Q_PROPERTY(bool empty READ empty)
+
+public:
+    QString key;
+    int level = 0;
+    bool today = false;
+    [[nodiscard]] bool empty() const { return key.isEmpty(); }
+
+    friend bool operator==(const ActivityDay&, const ActivityDay&) = default;
+};
+using ActivityColumn = QList<ActivityDay>;
+
+// One achievement tile.
+struct AchievementState
+{
+    Q_GADGET
+    QML_VALUE_TYPE(achievementState)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString description MEMBER description)
+    Q_PROPERTY(QString icon MEMBER icon)
+    Q_PROPERTY(QString colour MEMBER colour)
+    Q_PROPERTY(bool unlocked MEMBER unlocked)
+
+public:
+    QString title;
+    QString description;
+    QString icon;
+    QString colour;
+    bool unlocked = false;
+};
+
 // The figures of the progress screen, computed afresh from the store: on the first load and
 // whenever the language changes. Everything is published at once; `loading` is true while
 // a load runs, and after a failed one `error` holds the store's message.
-class ProgressStatistics : public store::PageBound
+class ProgressStatistics : public mirvo::store::PageBound
 {
     Q_OBJECT
     QML_ELEMENT
@@ -30,12 +89,12 @@ class ProgressStatistics : public store::PageBound
     Q_PROPERTY(qint64 reviews READ reviews NOTIFY figuresChanged)
     Q_PROPERTY(int currentStreak READ currentStreak NOTIFY figuresChanged)
     Q_PROPERTY(int longestStreak READ longestStreak NOTIFY figuresChanged)
-    // {name, learned, words, percent} in library order.
-    Q_PROPERTY(QVariantList libraries READ libraries NOTIFY figuresChanged)
-    // 13 week columns, oldest first, of 7 {key, level, today, empty} from Sunday.
-    Q_PROPERTY(QVariantList calendar READ calendar NOTIFY figuresChanged)
-    // {title, description, icon, colour, unlocked} in id order.
-    Q_PROPERTY(QVariantList achievements READ achievements NOTIFY figuresChanged)
+    // libraryProgress values in library order.
+    Q_PROPERTY(QVariantList libraries READ librariesValue NOTIFY figuresChanged)
+    // 13 week columns, oldest first, each a list of 7 activityDay values from Sunday.
+    Q_PROPERTY(QVariantList calendar READ calendarValue NOTIFY figuresChanged)
+    // achievementState values in id order.
+    Q_PROPERTY(QVariantList achievements READ achievementsValue NOTIFY figuresChanged)
     Q_PROPERTY(int unlockedCount READ unlockedCount NOTIFY figuresChanged)
 
 public:
@@ -58,9 +117,9 @@ public:
     [[nodiscard]] int currentStreak() const { return m_currentStreak; }
     [[nodiscard]] int longestStreak() const { return int(m_totals.longestStreak); }
     [[nodiscard]] const progress::Totals& totals() const { return m_totals; }
-    [[nodiscard]] const QVariantList& libraries() const { return m_libraries; }
-    [[nodiscard]] const QVariantList& calendar() const { return m_calendar; }
-    [[nodiscard]] const QVariantList& achievements() const { return m_achievements; }
+    [[nodiscard]] const QList<LibraryProgress>& libraries() const { return m_libraries; }
+    [[nodiscard]] const QList<ActivityColumn>& calendar() const { return m_calendar; }
+    [[nodiscard]] const QList<AchievementState>& achievements() const { return m_achievements; }
     [[nodiscard]] int unlockedCount() const { return m_unlockedCount; }
 
     QCoro::Task<> refreshAsync();
@@ -78,6 +137,9 @@ protected:
 private:
     QCoro::Task<> fetchAsync();
     void publish(const progress::Screen& screen);
+    [[nodiscard]] QVariantList librariesValue() const;
+    [[nodiscard]] QVariantList calendarValue() const;
+    [[nodiscard]] QVariantList achievementsValue() const;
 
     [[nodiscard]] QDateTime now() const;
 
@@ -90,9 +152,9 @@ private:
     progress::Level m_level = progress::levelOf(0);
     progress::Totals m_totals;
     int m_currentStreak = 0;
-    QVariantList m_libraries;
-    QVariantList m_calendar;
-    QVariantList m_achievements;
+    QList<LibraryProgress> m_libraries;
+    QList<ActivityColumn> m_calendar;
+    QList<AchievementState> m_achievements;
     int m_unlockedCount = 0;
 };
 
