@@ -109,7 +109,7 @@ Item {
         }
 
         AppText {
-            visible: catalog.custom.length > 0
+            visible: catalog.custom.count > 0
             Layout.topMargin: 28
             Layout.bottomMargin: 12
             text: "Custom Libraries"
@@ -124,7 +124,7 @@ Item {
             language: view.language
             onActivated: id => view.activate(id)
             onViewRequested: id => view.openLibrary(id)
-            onDeleteRequested: card => deleteDialog.ask(card)
+            onDeleteRequested: (id, name) => deleteDialog.ask(id, name)
         }
     }
 
@@ -137,9 +137,9 @@ Item {
         confirmText: "Delete"
         onConfirmed: libraries.deleteLibrary(libraryId)
 
-        function ask(card) {
-            libraryId = card.id
-            emphasis = card.name
+        function ask(id, name) {
+            libraryId = id
+            emphasis = name
             open()
         }
     }

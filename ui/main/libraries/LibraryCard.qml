@@ -7,14 +7,19 @@ import Mirvo.Ui
 // One library: badge, name, level and word count, progress. A click activates it.
 Rectangle {
     id: card
-    property var entry
+    // One row of a LibraryCardModel.
+    required property int libraryId
+    required property string name
+    required property bool isCustom
+    required property string badge
+    required property string levelLabel
+    required property color colour
     property bool active: false
     property string language
     signal activated
     signal viewRequested
     signal deleteRequested
 
-    readonly property color colour: entry.colour
     readonly property bool lifted: !active && hover.hovered
 
     implicitHeight: content.implicitHeight + 40
@@ -29,14 +34,14 @@ Rectangle {
     }
 
     Accessible.role: Accessible.Button
-    Accessible.name: entry.name
+    Accessible.name: card.name
     Accessible.checkable: true
     Accessible.checked: active
     Accessible.onPressAction: card.activated()
 
     LibraryCounts {
         id: counts
-        libraryId: card.entry.id
+        libraryId: card.libraryId
         language: card.language
     }
 
@@ -68,7 +73,7 @@ Rectangle {
                 border.color: Theme.tint(card.colour, 0.15)
                 AppText {
                     anchors.centerIn: parent
-                    text: card.entry.badge
+                    text: card.badge
                     textSize: 11
                     font.weight: Font.ExtraBold
                     color: card.colour
@@ -98,7 +103,7 @@ Rectangle {
                 onClicked: card.viewRequested()
             }
             SmallControl {
-                visible: card.entry.isCustom
+                visible: card.isCustom
                 text: "Delete"
                 iconName: "trash-2"
                 danger: true
@@ -112,12 +117,12 @@ Rectangle {
             AppText {
                 Layout.fillWidth: true
                 elide: Text.ElideRight
-                text: card.entry.name
+                text: card.name
                 textSize: 18
                 font.weight: Font.Bold
             }
             AppText {
-                text: card.entry.levelLabel + " · " + NumberFormat.count(counts.words) + " words"
+                text: card.levelLabel + " · " + NumberFormat.count(counts.words) + " words"
                 textSize: Theme.textSm
                 color: Theme.textMuted
             }

@@ -5,12 +5,12 @@ import Mirvo.Ui
 // Library cards in two equal columns, 12 px apart.
 GridLayout {
     id: grid
-    property var cards: []
+    property LibraryCardModel cards
     property var activeLibraryId
     property string language
     signal activated(int id)
     signal viewRequested(int id)
-    signal deleteRequested(var card)
+    signal deleteRequested(int id, string name)
 
     columns: 2
     columnSpacing: 12
@@ -19,16 +19,14 @@ GridLayout {
     Repeater {
         model: grid.cards
         delegate: LibraryCard {
-            required property var modelData
             Layout.fillWidth: true
             Layout.preferredWidth: 1
             Layout.fillHeight: true
-            entry: modelData
-            active: grid.activeLibraryId === modelData.id
+            active: grid.activeLibraryId === libraryId
             language: grid.language
-            onActivated: grid.activated(modelData.id)
-            onViewRequested: grid.viewRequested(modelData.id)
-            onDeleteRequested: grid.deleteRequested(modelData)
+            onActivated: grid.activated(libraryId)
+            onViewRequested: grid.viewRequested(libraryId)
+            onDeleteRequested: grid.deleteRequested(libraryId, name)
         }
     }
 }

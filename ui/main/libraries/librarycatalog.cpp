@@ -15,9 +15,9 @@ QString rgbComponents(QStringView hexColour)
     return u"%1, %2, %3"_s.arg((value >> 16) & 0xff).arg((value >> 8) & 0xff).arg(value & 0xff);
 }
 
-QVariantList libraryCards(const QVariantList& libraries)
+QList<LibraryCardEntry> libraryCards(const QVariantList& libraries)
 {
-    QVariantList cards;
+    QList<LibraryCardEntry> cards;
     int customPosition = 0;
     for (const QVariant& row : libraries) {
         const QVariantMap library = row.toMap();
@@ -29,17 +29,72 @@ QVariantList libraryCards(const QVariantList& libraries)
         QString label = custom || level.isEmpty() ? QString() : store::levelName(level);
         if (label.isEmpty())
             label = QString::fromUtf16(store::customLibraryLabel);
-        cards.append(QVariantMap{
-            {u"id"_s, library.value(u"id"_s).toLongLong()},
-            {u"name"_s, library.value(u"name"_s).toString()},
-            {u"isCustom"_s, custom},
-            {u"badge"_s, custom ? u"#%1"_s.arg(++customPosition) : level},
-            {u"levelLabel"_s, label},
-            {u"colour"_s, colour},
-            {u"rgb"_s, rgbComponents(colour)},
+        cards.append({
+            .id = library.value(u"id"_s).toLongLong(),
+            .name = library.value(u"name"_s).toString(),
+            .isCustom = custom,
+            .badge = custom ? u"#%1"_s.arg(++customPosition) : level,
+            .levelLabel = label,
+            .colour = colour,
+            .rgb = rgbComponents(colour),
         });
     }
     return cards;
+}
+
+int LibraryCardModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant LibraryCardModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const LibraryCardEntry& card = m_cards.at(index.row());
+    switch (role) {
+    case LibraryIdRole:
+        return card.id;
+    case NameRole:
+    case Qt::DisplayRole:
+        return card.name;
+    case IsCustomRole:
+        return card.isCustom;
+    case BadgeRole:
+        return card.badge;
+    case LevelLabelRole:
+        return card.levelLabel;
+    case ColourRole:
+        return card.colour;
+    case RgbRole:
+        return card.rgb;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> LibraryCardModel::roleNames() const
+{
+    return {
+        {LibraryIdRole, "libraryId"},
+        {NameRole, "name"},
+        {IsCustomRole, "isCustom"},
+        {BadgeRole, "badge"},
+        {LevelLabelRole, "levelLabel"},
+        {ColourRole, "colour"},
+        {RgbRole, "rgb"},
+    };
+}
+
+void LibraryCardModel::setCards(QList<LibraryCardEntry> cards)
+{
+    // Every refresh of the list makes the cards afresh, which reloads their counts.
+    const bool resized = cards.size() != m_cards.size();
+    beginResetModel();
+    m_cards = std::move(cards);
+    endResetModel();
+    if (resized)
+        emit countChanged();
 }
 
 void LibraryCatalog::setStore(store::LibraryStore* store)
@@ -57,11 +112,12 @@ void LibraryCatalog::setStore(store::LibraryStore* store)
 
 void LibraryCatalog::rebuild()
 {
-    m_builtin.clear();
-    m_custom.clear();
-    for (const QVariant& card : libraryCards(m_store ? m_store->libraries() : QVariantList()))
-        (card.toMap().value(u"isCustom"_s).toBool() ? m_custom : m_builtin).append(card);
-    emit cardsChanged();
+    QList<LibraryCardEntry> builtin;
+    QList<LibraryCardEntry> custom;
+    for (LibraryCardEntry& card : libraryCards(m_store ? m_store->libraries() : QVariantList()))
+        (card.isCustom ? custom : builtin).append(std::move(card));
+    m_builtin.setCards(std::move(builtin));
+    m_custom.setCards(std::move(custom));
 }
 
 } // namespace mirvo::ui
