@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Lints every QML module with Qt's qmllint against the modules built into build/qml (the
 # targets qt_add_qml_module generates), and fails on any warning that
-# tools/dev/qmllint-known.txt does not list with its reason.
+# tools/dev/qmllint-known.txt does not list with its reason, and on a colour written as a
+# literal outside the design tokens (ui/shared/Theme.qml).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build_dir=${MIRVO_BUILD_DIR:-build}

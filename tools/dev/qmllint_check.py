@@ -8,12 +8,18 @@ A line of the known list reads `file glob | message pattern | reason`; the patte
 regular expression matched against the whole message. "Unqualified access" messages carry the
 name that was read (`Unqualified access: grid`), so an entry names the ids it excuses.
 Entries that no longer match anything are named in the output, so the list can be pruned.
+
+It also keeps colours in the design tokens: a colour written as a literal in any QML file but
+ui/shared/Theme.qml fails.
 """
 import fnmatch
 import json
 import os
 import re
 import sys
+
+TOKENS = os.path.join("ui", "shared", "Theme.qml")
+COLOUR_LITERAL = re.compile(r'"#[0-9a-fA-F]{3,8}"|\bQt\.(rgba|hsla|hsva)\(|\btint\("\w+"')
 
 
 def load_known(path):
@@ -69,6 +75,11 @@ def main():
     tree = {os.path.join(d, f) for top in ("ui",) for d, _, files in os.walk(top)
             for f in files if f.endswith(".qml")}
     missing = sorted(tree - linted)
+    for name in sorted(tree - {TOKENS}):
+        with open(name, encoding="utf-8") as source:
+            for number, line in enumerate(source, 1):
+                if COLOUR_LITERAL.search(line):
+                    failures.append(f"{name}:{number}: a colour literal; name it in {TOKENS}")
     unused = [k["where"] for k in known if k["used"] == 0]
 
     for failure in failures:
