@@ -10,4 +10,6 @@ rm -f "$build_dir"/*_qmllint.json
 # qmllint exits non-zero on any warning, known or not: the JSON reports are judged below,
 # and a module whose report is missing shows there as files not linted.
 cmake --build "$build_dir" --target all_qmllint_json -- -k 0 >"$build_dir/qmllint.log" 2>&1 || true
-python3 tools/dev/qmllint_check.py tools/dev/qmllint-known.txt "$build_dir"/*_qmllint.json
+shopt -s nullglob
+reports=("$build_dir"/*_qmllint.json)
+python3 tools/dev/qmllint_check.py tools/dev/qmllint-known.txt "${reports[@]}"
