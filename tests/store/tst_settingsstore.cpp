@@ -109,8 +109,8 @@ private slots:
         for (const SettingKey key : keys) {
             QCOMPARE(settings.setting(key), u"7 of "_s + settingName(key));
             QCOMPARE(rows.value(key),
-                settingSpec(key).secret ? std::nullopt : std::optional(settings.setting(key)));
-            QCOMPARE(isSecretSetting(settingName(key)), settingSpec(key).secret);
+                settingSpec(key).secret() ? std::nullopt : std::optional(settings.setting(key)));
+            QCOMPARE(isSecretSetting(settingName(key)), settingSpec(key).secret());
         }
         QVERIFY(wait(readSettingRows(store.db, {SettingKey::AuthToken})).isEmpty());
 

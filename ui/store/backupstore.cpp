@@ -1,5 +1,7 @@
 #include "store/backupstore.h"
 
+#include "store/settingskeys.h"
+
 namespace mirvo::store {
 
 using namespace Qt::StringLiterals;
@@ -9,8 +11,16 @@ QCoro::Task<BackupTables> fetchBackupTables(DatabaseBridge& db)
     BackupTables tables;
     tables.progress = co_await db.select(u"SELECT * FROM progress"_s);
     tables.daily = co_await db.select(u"SELECT * FROM daily_activity"_s);
-    tables.settings = co_await db.select(u"SELECT * FROM settings WHERE key NOT IN ($1, $2, $3)"_s,
-        u"auth_token"_s, u"auth_email"_s, u"openrouter_api_key"_s);
+    QStringList marks;
+    QVariantList leftOut;
+    for (const SettingSpec& spec : SETTINGS) {
+        if (!spec.inBackups()) {
+            leftOut.append(QString::fromUtf16(spec.name));
+            marks.append(u"$%1"_s.arg(leftOut.size()));
+        }
+    }
+    tables.settings = co_await db.select(
+        u"SELECT * FROM settings WHERE key NOT IN (%1)"_s.arg(marks.join(u", "_s)), std::move(leftOut));
     co_return tables;
 }
 

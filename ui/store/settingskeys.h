@@ -49,6 +49,13 @@ struct SliderSteps
     int step = 0;
 };
 
+// Who may see a value.
+enum class SettingPrivacy {
+    Plain,
+    Personal, // the account's: kept in plain, left out of backups
+    Secret, // protected at rest, never logged, shown or exported
+};
+
 struct SettingSpec
 {
     SettingKey key;
@@ -56,7 +63,10 @@ struct SettingSpec
     const char16_t* defaultValue;
     std::optional<NumberRange> range = std::nullopt; // numbers only
     std::optional<SliderSteps> slider = std::nullopt;
-    bool secret = false; // protected at rest, never logged, shown or exported
+    SettingPrivacy privacy = SettingPrivacy::Plain;
+
+    [[nodiscard]] constexpr bool secret() const { return privacy == SettingPrivacy::Secret; }
+    [[nodiscard]] constexpr bool inBackups() const { return privacy == SettingPrivacy::Plain; }
 };
 
 // The overlay card's shortest period: a shorter one would fade the card out again before it
@@ -72,9 +82,11 @@ inline constexpr std::array<SettingSpec, 21> SETTINGS{{
     {SettingKey::OverlayOpacity, u"overlay_opacity", u"85", NumberRange{0, 100}, SliderSteps{20, 100, 5}},
     {SettingKey::OverlayRadius, u"overlay_radius", u"14", NumberRange{0}, SliderSteps{0, 30, 2}},
     {SettingKey::ActiveLibraryId, u"active_library_id", u"1", NumberRange{}},
-    {SettingKey::OpenRouterApiKey, u"openrouter_api_key", u"", std::nullopt, std::nullopt, true},
-    {SettingKey::AuthToken, u"auth_token", u"", std::nullopt, std::nullopt, true},
-    {SettingKey::AuthEmail, u"auth_email", u""}, {SettingKey::AppFont, u"app_font", u"Montserrat"},
+    {SettingKey::OpenRouterApiKey, u"openrouter_api_key", u"", std::nullopt, std::nullopt,
+        SettingPrivacy::Secret},
+    {SettingKey::AuthToken, u"auth_token", u"", std::nullopt, std::nullopt, SettingPrivacy::Secret},
+    {SettingKey::AuthEmail, u"auth_email", u"", std::nullopt, std::nullopt, SettingPrivacy::Personal},
+    {SettingKey::AppFont, u"app_font", u"Montserrat"},
     {SettingKey::OverlayWidth, u"overlay_width", u"200", NumberRange{160, 400}, SliderSteps{160, 400, 10}},
     {SettingKey::OverlayHeight, u"overlay_height", u"200", NumberRange{80, 300}, SliderSteps{80, 300, 10}},
     {SettingKey::TargetLanguage, u"target_language", u"ru"},
@@ -155,7 +167,7 @@ inline constexpr char16_t seedVersionKey[] = u"seed_version";
 [[nodiscard]] inline bool isSecretSetting(QStringView name)
 {
     const std::optional<SettingKey> key = settingKeyNamed(name);
-    return key && settingSpec(*key).secret;
+    return key && settingSpec(*key).secret();
 }
 
 [[nodiscard]] inline QString overlayPositionName(OverlayPosition position)
