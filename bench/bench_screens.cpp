@@ -1,9 +1,13 @@
 // Prints how the main window's libraries screens behave on the real page: opening the
 // list with 50 libraries, opening the detail view of a 1,000-word library, and each frame
 // while scrolling through it (GUI-thread work: the scroll, building rows and a software
-// render of the window). Figures only.
+// render of the window). Then, on a 100,000-word custom library, the longest the GUI thread
+// went without turning its event loop (a 2 ms heartbeat timer) in each flow a user runs
+// there. Figures only.
 
 #include "benchrun.h"
+#include "main/libraries/librarywords.h"
+#include "main/wordentry/wordentry.h"
 #include "shared/iconprovider.h"
 #include "store/databasebridge.h"
 #include "store/eventbus.h"
@@ -17,6 +21,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <vector>
 
@@ -44,6 +49,17 @@ QQuickItem* findNamed(QQuickItem* item, const QString& name)
     return nullptr;
 }
 
+QQuickItem* withProperty(QQuickItem* item, const char* name)
+{
+    if (item->property(name).isValid())
+        return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = withProperty(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 // Runs the event loop until `done` holds; how long that took.
 template <typename Done> double millisecondsUntil(Done done)
 {
@@ -64,6 +80,83 @@ double frame(QQuickView& view)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// The longest gap between two beats of a 2 ms timer on the GUI thread since the last
+// restart: how long the window could not react or draw.
+class Heartbeat
+{
+public:
+    Heartbeat()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(2);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_worst = std::max(m_worst, m_clock.nsecsElapsed());
+            m_clock.restart();
+        });
+        m_timer.start();
+        m_clock.start();
+    }
+    void restart()
+    {
+        m_clock.restart();
+        m_worst = 0;
+    }
+    [[nodiscard]] double worstMilliseconds() const
+    {
+        return double(std::max(m_worst, m_clock.nsecsElapsed())) / 1e6;
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_worst = 0;
+};
+
+// Runs the event loop until `done` holds (or 20 s passed), then on until the store has
+// been quiet for 300 ms; the time until `done` or the last statement, whichever is later.
+template <typename Done> double settle(DatabaseBridge& db, Done done)
+{
+    double until = millisecondsUntil([&, started = QDateTime::currentMSecsSinceEpoch()] {
+        if (QDateTime::currentMSecsSinceEpoch() - started > 20'000)
+            qFatal("a flow did not finish within 20 s");
+        return done();
+    });
+    quint64 statements = db.statementCount();
+    double last = until;
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < 300) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // Screens left are deleted later, as the application's event loop would.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (std::exchange(statements, db.statementCount()) != statements) {
+            last = until + double(quiet.nsecsElapsed()) / 1e6;
+            quiet.restart();
+            until = last;
+        }
+    }
+    return last;
+}
+
+// The table's row items that show a word.
+std::vector<QQuickItem*> shownRows(QQuickItem* root)
+{
+    std::vector<QQuickItem*> rows;
+    if (QQuickItem* column = findNamed(root, u"word-rows"_s)) {
+        for (QQuickItem* row : column->childItems()) {
+            if (!row->property("english").toString().isEmpty())
+                rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+void flow(const char* what, Heartbeat& heartbeat, double until)
+{
+    std::printf("  %-40s %9.2f ms, longest GUI stall %7.2f ms\n", what, until, heartbeat.worstMilliseconds());
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -80,6 +173,21 @@ int main(int argc, char* argv[])
         run(db.execute(u"INSERT INTO libraries (name, is_custom) VALUES ($1, 1)"_s, u"Custom %1"_s.arg(i)));
     const qint64 c1
         = run(db.select(u"SELECT id FROM libraries WHERE level = 'C1'"_s)).value(0)[u"id"].toLongLong();
+    constexpr int WORDS = 100'000;
+    const qint64 large
+        = run(db.execute(u"INSERT INTO libraries (name, is_custom) VALUES ('Large', 1)"_s)).lastInsertId;
+    run(db.execute(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $2)"
+                   " INSERT INTO words (library_id, word_en, word_ru, transcription)"
+                   " SELECT $1, 'word ' || i, 'слово ' || i, '[w' || i || ']' FROM n"_s,
+        large, WORDS));
+    // A third of the words rated: learned, in progress and due across the days.
+    run(db.execute(
+        u"INSERT INTO progress (word_id, language, interval, repetitions, next_review, last_review)"
+        " SELECT id, 'ru', id % 40, id % 6, date('now', '-' || (id % 30) || ' days'),"
+        " datetime('now', '-1 days') FROM words WHERE library_id = $1 AND id % 3 = 0"_s,
+        large));
+    run(db.execute(u"INSERT OR REPLACE INTO settings (key, value) VALUES ('active_library_id', $1)"_s,
+        QString::number(large)));
 
     QQmlEngine engine;
     engine.addImportPath(u"qrc:/"_s);
@@ -128,5 +236,61 @@ int main(int argc, char* argv[])
     print("  median frame", frames[frames.size() / 2]);
     print("  95th percentile frame", frames[frames.size() * 95 / 100]);
     print("  slowest frame", frames.back());
+
+    std::printf("custom library of 100,000 words (a third rated), each flow: time until done,"
+                " longest GUI stall (2 ms heartbeat)\n");
+    QMetaObject::invokeMethod(navigation, "back");
+    settle(db, [&] { return findNamed(root, u"content-libraries"_s) != nullptr; });
+    scroller->setProperty("contentY", 0);
+    Heartbeat heartbeat;
+
+    heartbeat.restart();
+    QMetaObject::invokeMethod(navigation, "openLibrary", Q_ARG(qint64, large));
+    flow(
+        "open the detail view (first rows)", heartbeat, settle(db, [&] { return !shownRows(root).empty(); }));
+
+    QQuickItem* table = findNamed(root, u"word-table"_s);
+    auto* words
+        = table ? qobject_cast<ui::LibraryWords*>(table->property("model").value<QObject*>()) : nullptr;
+    if (!words)
+        qFatal("no word table model");
+    const auto lastRowShown = [&] {
+        const std::vector<QQuickItem*> rows = shownRows(root);
+        return words->isLoaded(words->count() - 1)
+            && std::ranges::any_of(rows, [](QQuickItem* row) { return row->property("last").toBool(); });
+    };
+    heartbeat.restart();
+    scroller->setProperty("contentY", scroller->property("contentHeight").toDouble() - scroller->height());
+    flow("scroll to the end", heartbeat, settle(db, lastRowShown));
+
+    const int before = words->count();
+    const qint64 doomed = shownRows(root).back()->property("wordId").toLongLong();
+    heartbeat.restart();
+    QMetaObject::invokeMethod(table, "deleteRequested", Q_ARG(int, int(doomed)));
+    flow("delete a word", heartbeat, settle(db, [&] { return words->count() == before - 1; }));
+
+    QQuickItem* detailView = withProperty(root, "adding");
+    if (!detailView)
+        qFatal("no detail view");
+    detailView->setProperty("adding", true);
+    settle(db, [&] { return root->findChild<ui::WordEntry*>() != nullptr; });
+    auto* entry = root->findChild<ui::WordEntry*>();
+    // Nothing leaves the machine: the translation services are a closed local port.
+    entry->setServices({QUrl(u"http://127.0.0.1:9/"_s), QUrl(u"http://127.0.0.1:9/"_s)});
+    entry->editEnglish(u"harbour"_s);
+    entry->editTranslation(u"гавань"_s);
+    heartbeat.restart();
+    entry->add();
+    flow("add a word", heartbeat, settle(db, [&] { return words->count() == before; }));
+
+    heartbeat.restart();
+    QMetaObject::invokeMethod(navigation, "selectTab", Q_ARG(QString, u"practice"_s));
+    flow("practice tab", heartbeat,
+        settle(db, [&] { return findNamed(root, u"content-practice"_s) != nullptr; }));
+
+    heartbeat.restart();
+    QMetaObject::invokeMethod(navigation, "selectTab", Q_ARG(QString, u"statistics"_s));
+    flow("statistics", heartbeat,
+        settle(db, [&] { return findNamed(root, u"content-statistics"_s) != nullptr; }));
     return 0;
 }

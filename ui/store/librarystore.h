@@ -17,8 +17,41 @@ struct LibraryCountFigures
 [[nodiscard]] QCoro::Task<LibraryCountFigures> fetchLibraryCounts(
     DatabaseBridge& db, qint64 libraryId, QString language);
 
+// One word as a library's word table lists it, with its repetitions in one language (0
+// without a progress row).
+struct ListedWord
+{
+    qint64 id = 0;
+    QString english;
+    QString wordRu;
+    QString transcription; // empty when there is none
+    int repetitions = 0;
+};
+
+struct WordListFigures
+{
+    qint64 words = 0;
+    qint64 learned = 0; // in the language asked for
+    qint64 lastId = 0; // the highest word id; 0 for an empty library
+};
+
+// The word table's reads and writes. Words are listed in id order, so a word added later
+// always comes last.
+[[nodiscard]] QCoro::Task<WordListFigures> fetchWordListFigures(
+    DatabaseBridge& db, qint64 libraryId, QString language);
+// Up to `limit` words from position `offset`.
+[[nodiscard]] QCoro::Task<QList<ListedWord>> fetchWordPage(
+    DatabaseBridge& db, qint64 libraryId, QString language, qint64 offset, qint64 limit);
+// The words with an id above `afterId`: those added since a listing that ended there.
+[[nodiscard]] QCoro::Task<QList<ListedWord>> fetchWordsAfter(
+    DatabaseBridge& db, qint64 libraryId, QString language, qint64 afterId);
+// The word and its progress rows in every language, in one transaction.
+QCoro::Task<> deleteWordWithProgress(DatabaseBridge& db, qint64 wordId);
+// Every language's progress of the library's words; the words become new.
+QCoro::Task<> deleteLibraryProgress(DatabaseBridge& db, qint64 libraryId);
+
 // The library list: built-in libraries first, then custom ones, each by id.
-class LibraryStore : public PageBound
+class LibraryStore : public mirvo::store::PageBound
 {
     Q_OBJECT
     QML_ELEMENT
@@ -61,11 +94,14 @@ private:
 };
 
 // The words of one library (or of none: then empty, not loading, and adding does nothing).
-class WordStore : public PageBound
+class WordStore : public mirvo::store::PageBound
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariant libraryId READ libraryIdValue WRITE setLibraryIdValue NOTIFY libraryIdChanged)
+    // False for a store that only adds words for a view listing them on its own: it then
+    // loads no list, and a change reloads nothing.
+    Q_PROPERTY(bool listsWords READ listsWords WRITE setListsWords NOTIFY listsWordsChanged)
     Q_PROPERTY(QVariantList words READ words NOTIFY wordsChanged)
     Q_PROPERTY(int wordCount READ wordCount NOTIFY wordsChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
@@ -82,6 +118,8 @@ public:
     [[nodiscard]] int wordCount() const { return int(m_words.size()); }
     [[nodiscard]] bool loading() const { return m_load.loading(); }
     [[nodiscard]] const QString& error() const { return m_load.error(); }
+    [[nodiscard]] bool listsWords() const { return m_listsWords; }
+    void setListsWords(bool lists);
 
     QCoro::Task<> refreshAsync();
     // An empty transcription is stored as NULL.
@@ -95,6 +133,7 @@ public:
 
 signals:
     void libraryIdChanged();
+    void listsWordsChanged();
     void wordsChanged();
     void loadingChanged();
     void errorChanged();
@@ -109,6 +148,7 @@ private:
 
     std::optional<qint64> m_libraryId;
     QVariantList m_words;
+    bool m_listsWords = true;
     LoadState m_load{this, true};
 };
 

@@ -33,6 +33,7 @@ Item {
     WordStore {
         id: wordStore
         libraryId: view.custom ? view.libraryId : undefined
+        listsWords: false // the table lists them
     }
 
     ColumnLayout {
@@ -85,7 +86,7 @@ Item {
             sourceComponent: AddWordForm {
                 settings: view.settings
                 words: wordStore
-                onAdded: words.reload()
+                onAdded: table.model.loadAdded() // `words` here is the form's own store
             }
         }
 

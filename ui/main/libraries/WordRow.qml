@@ -36,6 +36,7 @@ Item {
             implicitHeight: badge.height
             Rectangle {
                 id: badge
+                visible: row.status !== "" // not while the row's page loads
                 width: badgeRow.implicitWidth + 16
                 height: badgeRow.implicitHeight + 4
                 radius: Theme.radiusSm
@@ -87,7 +88,7 @@ Item {
             color: Theme.textSecondary
         }
         AppButton {
-            visible: row.custom
+            visible: row.custom && row.wordId !== 0
             Layout.preferredWidth: 50
             text: "Delete word"
             contentItem: Item {

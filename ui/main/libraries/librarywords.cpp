@@ -4,6 +4,8 @@
 #include "store/numberformat.h"
 #include "store/pagebound.h"
 
+#include <QScopeGuard>
+
 namespace mirvo::ui {
 
 using namespace Qt::StringLiterals;
@@ -28,14 +30,24 @@ store::PageContext& LibraryWords::page()
 
 int LibraryWords::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_words.size());
+    return parent.isValid() ? 0 : m_total;
+}
+
+bool LibraryWords::isLoaded(int row) const
+{
+    return row >= m_loadedFirst && row - m_loadedFirst < m_loaded.size();
+}
+
+LibraryWords::Word LibraryWords::word(int row) const
+{
+    return isLoaded(row) ? m_loaded.at(row - m_loadedFirst) : Word{};
 }
 
 QVariant LibraryWords::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_words.size())
+    if (!index.isValid() || index.row() >= m_total)
         return {};
-    const Word& word = m_words.at(index.row());
+    const Word word = this->word(index.row());
     switch (role) {
     case WordIdRole:
         return word.id;
@@ -93,15 +105,75 @@ void LibraryWords::reloadLater()
         Qt::QueuedConnection);
 }
 
-int LibraryWords::learnedCount() const
-{
-    return int(std::ranges::count(m_words, u"learned"_s, &Word::status));
-}
-
 QString LibraryWords::summary() const
 {
-    return u"%1 words · %2 learned"_s.arg(
-        store::formatCount(m_words.size()), store::formatCount(learnedCount()));
+    return u"%1 words · %2 learned"_s.arg(store::formatCount(m_total), store::formatCount(m_learned));
+}
+
+QList<LibraryWords::Word> LibraryWords::toWords(const QList<store::ListedWord>& listed)
+{
+    store::TranslationLookup& translations = page().translations();
+    QList<Word> words;
+    words.reserve(listed.size());
+    for (const store::ListedWord& word : listed) {
+        words.append({
+            .id = word.id,
+            .english = word.english,
+            .transcription = word.transcription.isEmpty() ? u"—"_s : word.transcription,
+            .translation = translations.displayTranslation(word.english, word.wordRu, m_language),
+            .status = store::isLearned(word.repetitions) ? u"learned"_s
+                : word.repetitions >= 1                  ? u"progress"_s
+                                                         : u"new"_s,
+        });
+    }
+    return words;
+}
+
+bool LibraryWords::coversShown(int slack) const
+{
+    const int first = std::clamp(m_shownFirst - slack, 0, m_total);
+    const int end = std::clamp(m_shownFirst + m_shownCount + slack, 0, m_total);
+    return first >= end || (isLoaded(first) && isLoaded(end - 1));
+}
+
+void LibraryWords::showRows(int first, int count)
+{
+    m_shownFirst = std::max(0, first);
+    m_shownCount = std::max(0, count);
+    fetchShownLater();
+}
+
+void LibraryWords::fetchShownLater()
+{
+    // A load in progress reads the page around the rows shown when it ends.
+    if (m_fetchingShown || m_reloading || m_reloadQueued || coversShown(margin / 2))
+        return;
+    store::runDetached(fetchShownAsync(), u"loading a page of a library's words"_s);
+}
+
+QCoro::Task<> LibraryWords::fetchShownAsync()
+{
+    const QPointer guard(this);
+    m_fetchingShown = true;
+    const auto done = qScopeGuard([guard] {
+        if (guard)
+            guard->m_fetchingShown = false;
+    });
+    store::DatabaseBridge* db = co_await page().openDatabase();
+    while (guard && !m_reloading && !coversShown(margin / 2)) {
+        const int first = std::clamp(m_shownFirst - margin, 0, m_total);
+        const int end = std::clamp(m_shownFirst + m_shownCount + margin, 0, m_total);
+        const quint64 changes = m_changes;
+        const int loads = m_loads;
+        const QList<store::ListedWord> listed
+            = co_await store::fetchWordPage(*db, m_libraryId, m_language, first, end - first);
+        if (!guard || changes != m_changes || loads != m_loads)
+            continue; // the rows moved meanwhile: read again where they are now
+        m_loadedFirst = first;
+        m_loaded = toWords(listed);
+        if (end > first)
+            emit dataChanged(index(first), index(end - 1));
+    }
 }
 
 QCoro::Task<> LibraryWords::reloadAsync()
@@ -115,46 +187,93 @@ QCoro::Task<> LibraryWords::fetchAsync()
     const qint64 libraryId = m_libraryId;
     const QString language = m_language;
     const QPointer guard(this);
-    store::PageContext& context = page();
-    store::DatabaseBridge* db = co_await context.openDatabase();
-    const store::Rows rows
-        = co_await db->select(u"SELECT w.*, p.repetitions FROM words w"
-                              " LEFT JOIN progress p ON p.word_id = w.id AND p.language = $2"
-                              " WHERE w.library_id = $1 ORDER BY w.id ASC"_s,
-            libraryId, language);
-    if (!guard || load != m_loads)
-        co_return;
-    QList<Word> words;
-    words.reserve(rows.size());
-    for (const store::Row& row : rows) {
-        const int repetitions = row[u"repetitions"].toInt(); // no row: new
-        const QString transcription = row[u"transcription"].toString();
-        const QString english = row[u"word_en"].toString();
-        words.append({
-            .id = row[u"id"].toLongLong(),
-            .english = english,
-            .transcription = transcription.isEmpty() ? u"—"_s : transcription,
-            .translation
-            = context.translations().displayTranslation(english, row[u"word_ru"].toString(), language),
-            .status = store::isLearned(repetitions) ? u"learned"_s
-                : repetitions >= 1                  ? u"progress"_s
-                                                    : u"new"_s,
-        });
+    m_reloading = true;
+    const auto done = qScopeGuard([guard, load] {
+        if (guard && load == guard->m_loads)
+            guard->m_reloading = false;
+    });
+    store::DatabaseBridge* db = co_await page().openDatabase();
+    for (;;) {
+        const quint64 changes = m_changes;
+        const store::WordListFigures figures = co_await store::fetchWordListFigures(*db, libraryId, language);
+        if (!guard || load != m_loads)
+            co_return;
+        const int total = int(figures.words);
+        const int first = std::clamp(m_shownFirst - margin, 0, total);
+        const int end = std::clamp(m_shownFirst + m_shownCount + margin, 0, total);
+        const QList<store::ListedWord> listed
+            = co_await store::fetchWordPage(*db, libraryId, language, first, end - first);
+        if (!guard || load != m_loads)
+            co_return;
+        if (changes != m_changes)
+            continue; // a word was deleted or added between the two reads
+        QList<Word> words = toWords(listed);
+        beginResetModel();
+        m_total = total;
+        m_learned = int(figures.learned);
+        m_lastId = figures.lastId;
+        m_loadedFirst = first;
+        m_loaded = std::move(words);
+        ++m_changes;
+        endResetModel();
+        break;
     }
-    beginResetModel();
-    m_words = std::move(words);
-    endResetModel();
+    m_reloading = false;
     emit wordsChanged();
+    fetchShownLater(); // the view may have moved meanwhile
 }
 
 QCoro::Task<> LibraryWords::deleteWordAsync(qint64 wordId)
 {
     const QPointer guard(this);
     store::DatabaseBridge* db = co_await page().openDatabase();
-    co_await db->execute(u"DELETE FROM progress WHERE word_id = $1"_s, wordId);
-    co_await db->execute(u"DELETE FROM words WHERE id = $1"_s, wordId);
-    if (guard)
+    co_await store::deleteWordWithProgress(*db, wordId);
+    if (!guard)
+        co_return;
+    const auto at = std::ranges::find(m_loaded, wordId, &Word::id);
+    if (at == m_loaded.end()) {
+        // Not a row loaded here (the table only deletes rows it shows): its place is unknown.
         co_await reloadAsync();
+        co_return;
+    }
+    const int row = m_loadedFirst + int(at - m_loaded.begin());
+    beginRemoveRows({}, row, row);
+    if (at->status == u"learned")
+        --m_learned;
+    m_loaded.erase(at);
+    --m_total;
+    ++m_changes;
+    endRemoveRows();
+    emit wordsChanged();
+    fetchShownLater();
+}
+
+QCoro::Task<> LibraryWords::loadAddedAsync()
+{
+    const qint64 libraryId = m_libraryId;
+    const QString language = m_language;
+    const QPointer guard(this);
+    store::DatabaseBridge* db = co_await page().openDatabase();
+    QList<store::ListedWord> listed = co_await store::fetchWordsAfter(*db, libraryId, language, m_lastId);
+    if (!guard || libraryId != m_libraryId || language != m_language)
+        co_return;
+    // Another load may have listed some of them meanwhile.
+    const qint64 lastId = m_lastId;
+    listed.removeIf([lastId](const store::ListedWord& word) { return word.id <= lastId; });
+    if (listed.isEmpty())
+        co_return;
+    const QList<Word> words = toWords(listed);
+    const bool loadedToTheEnd = m_loadedFirst + m_loaded.size() == m_total;
+    beginInsertRows({}, m_total, m_total + int(words.size()) - 1);
+    if (loadedToTheEnd)
+        m_loaded.append(words);
+    m_total += int(words.size());
+    m_learned += int(std::ranges::count(words, u"learned"_s, &Word::status));
+    m_lastId = listed.last().id;
+    ++m_changes;
+    endInsertRows();
+    emit wordsChanged();
+    fetchShownLater();
 }
 
 QCoro::Task<> LibraryWords::resetProgressAsync()
@@ -162,8 +281,7 @@ QCoro::Task<> LibraryWords::resetProgressAsync()
     const qint64 libraryId = m_libraryId;
     const QPointer guard(this);
     store::DatabaseBridge* db = co_await page().openDatabase();
-    co_await db->execute(
-        u"DELETE FROM progress WHERE word_id IN (SELECT id FROM words WHERE library_id = $1)"_s, libraryId);
+    co_await store::deleteLibraryProgress(*db, libraryId);
     if (guard)
         co_await reloadAsync();
 }
@@ -181,6 +299,11 @@ void LibraryWords::deleteWord(qint64 wordId)
 void LibraryWords::resetProgress()
 {
     store::runDetached(resetProgressAsync(), u"resetting the progress of a library"_s);
+}
+
+void LibraryWords::loadAdded()
+{
+    store::runDetached(loadAddedAsync(), u"loading the words added to a library"_s);
 }
 
 int WordWindow::rowCount(const QModelIndex& parent) const
@@ -262,6 +385,8 @@ void WordWindow::sync()
         emit dataChanged(index(0), index(shown - 1));
     if (std::exchange(m_total, total) != total)
         emit totalChanged();
+    if (m_source)
+        m_source->showRows(m_first, m_size);
 }
 
 } // namespace mirvo::ui

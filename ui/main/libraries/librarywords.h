@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/librarystore.h"
 #include "store/loadstate.h"
 #include "store/pagecontext.h"
 
@@ -9,8 +10,10 @@
 
 namespace mirvo::ui {
 
-// The detail view's word table: every word of one library in id order with its status in
-// the learner language, for a ListView. Reloads after each of its own changes.
+// The detail view's word table: the words of one library in id order with their status in
+// the learner language, for a ListView. The counts come with each load, the rows only in
+// pages around the ones a view shows (see showRows); a row not loaded yet reads as empty,
+// with word id 0. A deleted or added word changes the rows in place.
 class LibraryWords : public QAbstractListModel
 {
     Q_OBJECT
@@ -37,6 +40,9 @@ public:
         QString status; // "learned", "progress" or "new"
     };
 
+    // Rows loaded on each side of those shown.
+    static constexpr int margin = 150;
+
     explicit LibraryWords(QObject* parent = nullptr);
     LibraryWords(store::PageContext& page, qint64 libraryId, QString language, QObject* parent = nullptr);
 
@@ -51,20 +57,30 @@ public:
     void setLanguage(const QString& language);
     [[nodiscard]] bool loading() const { return m_load.loading(); }
     [[nodiscard]] const QString& error() const { return m_load.error(); }
-    [[nodiscard]] int count() const { return int(m_words.size()); }
-    [[nodiscard]] int learnedCount() const;
+    [[nodiscard]] int count() const { return m_total; }
+    [[nodiscard]] int learnedCount() const { return m_learned; }
     [[nodiscard]] QString summary() const;
-    [[nodiscard]] const QList<Word>& words() const { return m_words; }
+    // The word at `row`; an empty one while its page is not loaded.
+    [[nodiscard]] Word word(int row) const;
+    [[nodiscard]] bool isLoaded(int row) const;
 
+    // The rows a view shows: they are loaded, with a margin around them, unless the rows
+    // loaded already reach half a margin beyond them.
+    void showRows(int first, int count);
+
+    // The counts and the page around the rows shown.
     QCoro::Task<> reloadAsync();
     // Its progress rows in every language go with it.
     QCoro::Task<> deleteWordAsync(qint64 wordId);
     // Every language's progress of the library's words; the words become new.
     QCoro::Task<> resetProgressAsync();
+    // Appends the words added to the library since the last load.
+    QCoro::Task<> loadAddedAsync();
 
     Q_INVOKABLE void reload();
     Q_INVOKABLE void deleteWord(qint64 wordId);
     Q_INVOKABLE void resetProgress();
+    Q_INVOKABLE void loadAdded();
 
 signals:
     void libraryIdChanged();
@@ -77,18 +93,35 @@ private:
     store::PageContext& page();
     void reloadLater();
     QCoro::Task<> fetchAsync();
+    // Loads the page around the rows shown until the loaded rows cover them.
+    QCoro::Task<> fetchShownAsync();
+    void fetchShownLater();
+    [[nodiscard]] bool coversShown(int slack) const;
+    [[nodiscard]] QList<Word> toWords(const QList<store::ListedWord>& listed);
 
     store::PageContext* m_page = nullptr;
     qint64 m_libraryId = 0;
     QString m_language;
-    QList<Word> m_words;
+    int m_total = 0;
+    int m_learned = 0;
+    qint64 m_lastId = 0;
+    // The loaded rows: m_loaded holds rows m_loadedFirst onwards.
+    int m_loadedFirst = 0;
+    QList<Word> m_loaded;
+    int m_shownFirst = 0;
+    int m_shownCount = 0;
     store::LoadState m_load{this, true};
     bool m_reloadQueued = false;
+    bool m_reloading = false;
+    bool m_fetchingShown = false;
     int m_loads = 0;
+    // Counts the changes applied to the rows; a page read before one is stale.
+    quint64 m_changes = 0;
 };
 
 // The rows of a LibraryWords that a table shows: up to `size` rows from row `first`, so
-// that a library of any size builds only a screenful of rows. Each row of the window keeps
+// that a library of any size builds only a screenful of rows, and loads only the pages
+// around them. Each row of the window keeps
 // its place while the words change under it (a reload, a delete, an addition): the row
 // there is shown again with what is now at that position.
 class WordWindow : public QAbstractListModel
