@@ -127,7 +127,8 @@ QCoro::Task<> createAndSeed(DatabaseBridge& db, const QList<BuiltinLibrary>& lib
             QString::fromUtf16(spec.name), QString::fromUtf16(spec.defaultValue));
     }
 
-    const Rows version = co_await db.select(u"SELECT value FROM settings WHERE key = 'seed_version'"_s);
+    const Rows version = co_await db.select(
+        u"SELECT value FROM settings WHERE key = $1"_s, QString::fromUtf16(seedVersionKey));
     const QString stored = version.isEmpty() ? u"0"_s : version.first()[u"value"].toString();
     if (stored == QStringView(SEED_VERSION) || isNewerVersion(stored))
         co_return;
@@ -139,8 +140,8 @@ QCoro::Task<> createAndSeed(DatabaseBridge& db, const QList<BuiltinLibrary>& lib
     co_await db.execute(u"DELETE FROM progress WHERE word_id NOT IN (SELECT id FROM words)"_s);
     co_await db.execute(u"DELETE FROM words WHERE library_id NOT IN (SELECT id FROM libraries)"_s);
     co_await seedBuiltinLibraries(db, libraries);
-    co_await db.execute(u"INSERT OR REPLACE INTO settings (key, value) VALUES ('seed_version', $1)"_s,
-        QString::fromUtf16(SEED_VERSION));
+    co_await db.execute(u"INSERT OR REPLACE INTO settings (key, value) VALUES ($1, $2)"_s,
+        QString::fromUtf16(seedVersionKey), QString::fromUtf16(SEED_VERSION));
 }
 
 } // namespace
