@@ -160,6 +160,19 @@ private slots:
         QCOMPARE(page.store.count(u"SELECT COUNT(*) FROM progress p JOIN words w ON w.id = p.word_id"
                                   " WHERE w.library_id = 7"_s),
             0);
+
+        // A word added through the form joins the table at its end, with the counts.
+        QVERIFY(press(page.root(), u"ADD WORD"_s));
+        QTRY_VERIFY(accessible(page.root(), QAccessible::EditableText, u"Type a word..."_s));
+        accessible(page.root(), QAccessible::EditableText, u"Type a word..."_s)->forceActiveFocus();
+        typeText(page.view.get(), u"fork"_s);
+        accessible(page.root(), QAccessible::EditableText, u"Auto-translated"_s)->forceActiveFocus();
+        typeText(page.view.get(), u"вилка"_s);
+        QTRY_VERIFY(accessible(page.root(), QAccessible::Button, u"Add"_s)->isEnabled());
+        QTest::keyClick(page.view.get(), Qt::Key_Return);
+        QTRY_VERIFY(shows(page.root(), u"4 words · 0 learned"_s));
+        QTRY_VERIFY(shows(page.root(), u"fork"_s));
+        QVERIFY(shows(page.root(), u"knife"_s));
     }
 
     // A failed load shows the store's message where the list would be, with a retry.
