@@ -22,7 +22,7 @@ namespace mirvo::ui {
 // The overlay's word card: which word it shows and how it looks. Every `interval` ms it
 // fades out, waits 400 ms, picks a random unlearned word of the active library and fades
 // in. It only reads the store; QML lays it out and animates the opacity.
-class OverlayCard : public store::PageBound
+class OverlayCard : public mirvo::store::PageBound
 {
     Q_OBJECT
     QML_ELEMENT

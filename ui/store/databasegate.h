@@ -7,7 +7,7 @@
 namespace mirvo::store {
 
 // Opens the page's store at start and tells the page when it is ready or why it failed.
-class DatabaseGate : public PageBound
+class DatabaseGate : public mirvo::store::PageBound
 {
     Q_OBJECT
     QML_ELEMENT

@@ -14,7 +14,7 @@ namespace mirvo::store {
 // The settings of the main window: every row of the settings table, kept in step with
 // every other page through settings-changed. Secret values are held here in plain and
 // stored protected.
-class SettingsStore : public PageBound
+class SettingsStore : public mirvo::store::PageBound
 {
     Q_OBJECT
     QML_ELEMENT

@@ -10,7 +10,7 @@ namespace mirvo::ui {
 // One library card's counts: its words, and those learned in the learner language.
 // Loaded when the card is shown and again when the library or the language changes;
 // zero until they arrive.
-class LibraryCounts : public store::PageBound
+class LibraryCounts : public mirvo::store::PageBound
 {
     Q_OBJECT
     QML_ELEMENT

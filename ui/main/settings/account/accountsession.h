@@ -48,7 +48,7 @@ QCoro::Task<LoginReply> requestLogin(QNetworkAccessManager& network, QUrl servic
 
 // The signed-in account, following the settings store, and the sign-in form's state:
 // its error banner, a prompt for one field, and whether a login is on its way.
-class AccountSession : public store::PageBound
+class AccountSession : public mirvo::store::PageBound
 {
     Q_OBJECT
     QML_ELEMENT

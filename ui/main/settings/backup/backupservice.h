@@ -27,7 +27,7 @@ QCoro::Task<qsizetype> mergeBackup(store::DatabaseBridge& db, BackupFile file);
 
 // The backup box: export to a file, import from one, and the transient message that
 // reports either for a few seconds.
-class BackupService : public store::PageBound
+class BackupService : public mirvo::store::PageBound
 {
     Q_OBJECT
     QML_ELEMENT
