@@ -119,6 +119,18 @@ Item {
             }
             onLoaded: item.focusEnglish() // the name field is gone: typing goes on in the form
         }
+        ImportPanel {
+            Layout.fillWidth: true
+            Layout.maximumWidth: 600
+            Layout.bottomMargin: Theme.spaceLg
+            enabled: creation.step === "words"
+            open: true
+            closable: false
+            libraryId: creation.libraryId
+            settings: view.settings
+            dropTarget: view
+            onListImported: count => creation.recordImported(count)
+        }
         Rectangle {
             visible: creation.added.length > 0
             Layout.fillWidth: true

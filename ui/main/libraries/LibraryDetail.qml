@@ -71,10 +71,20 @@ Item {
                 onClicked: view.adding = !view.adding
             }
             DetailButton {
+                visible: view.custom
+                text: "IMPORT"
+                iconName: "upload"
+                onClicked: importPanel.chooseFile()
+            }
+            DetailButton {
                 text: "RESET PROGRESS"
                 iconName: "rotate-ccw"
                 dangerHover: true
                 onClicked: resetDialog.open()
+            }
+            ExportButton {
+                libraryId: view.libraryId
+                libraryName: view.library ? view.library.name : ""
             }
         }
 
@@ -88,6 +98,16 @@ Item {
                 words: wordStore
                 onAdded: table.model.loadAdded() // `words` here is the form's own store
             }
+        }
+        ImportPanel {
+            id: importPanel
+            Layout.fillWidth: true
+            Layout.bottomMargin: 20
+            enabled: view.custom
+            libraryId: view.custom ? view.libraryId : 0
+            settings: view.settings
+            dropTarget: view
+            onImported: words.reload()
         }
 
         // Only the first load hides the table: a reload keeps it, and the page's position.

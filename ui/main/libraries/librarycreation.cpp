@@ -6,7 +6,7 @@ using namespace Qt::StringLiterals;
 
 QString LibraryCreation::doneText() const
 {
-    return u"Done (%1 words added)"_s.arg(m_added.size());
+    return u"Done (%1 words added)"_s.arg(m_added.size() + m_imported);
 }
 
 bool LibraryCreation::acceptsName(const QString& text)
@@ -48,6 +48,12 @@ void LibraryCreation::create(const QString& text)
 void LibraryCreation::recordAdded(const QString& english, const QString& translation)
 {
     m_added.append(QVariantMap{{u"english"_s, english}, {u"translation"_s, translation}});
+    emit addedChanged();
+}
+
+void LibraryCreation::recordImported(int count)
+{
+    m_imported += count;
     emit addedChanged();
 }
 

@@ -43,6 +43,8 @@ public:
     Q_INVOKABLE void create(const QString& text);
     // The form stored a word.
     Q_INVOKABLE void recordAdded(const QString& english, const QString& translation);
+    // An imported list stored `count` words.
+    Q_INVOKABLE void recordImported(int count);
 
 signals:
     void storesChanged();
@@ -56,6 +58,7 @@ private:
     QString m_name;
     qint64 m_libraryId = 0;
     QVariantList m_added;
+    int m_imported = 0;
     bool m_creating = false;
 };
 
