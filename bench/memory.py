@@ -153,15 +153,23 @@ class Run:
         return found[0] if found else None
 
     def show_main(self):
+        """The main window, shown by a primary click on the tray icon, and the seconds from
+        the click until it was mapped (polled every 20 ms)."""
         tray = wait_for(self.tray, 15)
         if not tray:
             raise RuntimeError("no tray icon")
         x, y = tray["x"] + tray["width"] // 2, tray["y"] + tray["height"] // 2
-        self.desktop.run("xdotool", "mousemove", str(x), str(y), "click", "1")
-        window = wait_for(self.main_window, 10)
+        self.desktop.run("xdotool", "mousemove", str(x), str(y))
+        clicked = time.monotonic()
+        self.desktop.run("xdotool", "click", "1")
+        window = wait_for(self.main_window, 10, interval=0.02)
         if not window:
             raise RuntimeError("the main window did not appear")
-        return window
+        return window, time.monotonic() - clicked
+
+    def close_main(self, window):
+        self.desktop.request_close(window)
+        wait_for(lambda: self.main_window() is None, 5)
 
     def click(self, window, x, y):
         self.desktop.run("xdotool", "mousemove", "--window", str(window), str(int(x)), str(int(y)), "click", "1")
@@ -190,6 +198,7 @@ def main():
     parser.add_argument("--breakdown", action="store_true", help="split the figures by mapping")
     parser.add_argument("--shots", help="a folder for screenshots of the main window's steps")
     parser.add_argument("--after-close", type=float, default=30, help="seconds after the close")
+    parser.add_argument("--cycles", type=int, default=2, help="opens and closes of the main window after that")
     parser.add_argument("--idle-only", action="store_true", help="only the idle figure")
     parser.add_argument("--dump", help="a folder for copies of /proc/PID/smaps at each step")
     parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE",
@@ -218,7 +227,7 @@ def main():
                   f" RSS {figures[0][1]['Rss']:.1f} MiB, anonymous {figures[0][1]['Anonymous']:.1f} MiB")
             return
 
-        window = run.show_main()
+        window, first_show = run.show_main()
         figures.append(("main window shown (5 s)", settle(pid, 5, args.dump, "2-shown")))
         # Tall enough for the custom card below the three rows of built-in ones.
         desktop.run("xdotool", "windowsize", str(window), "900", "1040")
@@ -238,8 +247,7 @@ def main():
         if args.breakdown:
             print_breakdown("library open", pid)
 
-        desktop.request_close(window)
-        wait_for(lambda: run.main_window() is None, 5)
+        run.close_main(window)
         closed = time.monotonic()
         trail = []
         while time.monotonic() - closed < args.after_close:
@@ -248,6 +256,14 @@ def main():
         figures.append((f"{args.after_close:g} s after the main window closed", settle(pid, 0, args.dump, "4-closed")))
         if args.breakdown:
             print_breakdown("closed", pid)
+        # Opened (the libraries list) and closed again: the footprint must not grow.
+        shows = []
+        for cycle in range(args.cycles):
+            window, shown = run.show_main()
+            shows.append(shown)
+            time.sleep(3)
+            run.close_main(window)
+            figures.append((f"then shown and closed again, {cycle + 1}x (30 s)", settle(pid, 30)))
         run.stop()
 
         idle = figures[0][1]
@@ -257,6 +273,8 @@ def main():
                 f" {value[key]:6.1f} ({value[key] - idle[key]:+6.1f})" for key in ("Pss", "Rss", "Anonymous")))
         marks = [trail[i] for i in range(len(trail)) if i in (0, 4, 9, 19) or i == len(trail) - 1]
         print("  PSS after the close: " + ", ".join(f"{t:.0f} s {v:.1f}" for t, v in marks))
+        print(f"  tray click to the main window mapped: first {first_show * 1000:.0f} ms"
+              + (f", again {min(shows) * 1000:.0f}-{max(shows) * 1000:.0f} ms" if shows else ""))
     finally:
         desktop.stop()
 
