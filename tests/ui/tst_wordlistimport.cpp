@@ -9,6 +9,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace mirvo;
@@ -208,6 +209,34 @@ private slots:
         fixture.importer.reset(); // "Back"
         QCOMPARE(fixture.importer.state(), State::Idle);
         QVERIFY(fixture.importer.error().isEmpty());
+    }
+
+    // A long list is stored while the event loop goes on, its progress counting up to all.
+    void longImportKeepsTheLoopRunning()
+    {
+        Fixture fixture;
+        QString text;
+        for (int i = 0; i < 60000; ++i)
+            text += u"entry%1;перевод%1\n"_s.arg(i);
+        fixture.importer.previewText(text);
+        QVERIFY(fixture.settle(State::Preview));
+        QCOMPARE(fixture.importer.newCount(), 60000);
+
+        int ticks = 0;
+        QList<double> seen;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, [&] { ticks += fixture.importer.state() == State::Importing; });
+        connect(&fixture.importer, &WordListImporter::progressChanged,
+            [&] { seen.append(fixture.importer.progress()); });
+        tick.start(5);
+        fixture.importer.confirm();
+        QCOMPARE(fixture.importer.state(), State::Importing);
+        QCOMPARE(fixture.importer.progressText(), u"Storing 0 of 60000 words…"_s);
+        QVERIFY(fixture.settle(State::Done));
+        QVERIFY(ticks > 0);
+        QVERIFY(std::ranges::is_sorted(seen));
+        QCOMPARE(seen.last(), 1.0);
+        QCOMPARE(fixture.store.count(u"SELECT COUNT(*) FROM words WHERE library_id = 7"_s), 60001);
     }
 
     // A newer list replaces a preview; one taken back is never stored.
