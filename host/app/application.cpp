@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "app/identity.h"
+#include "app/importcommand.h"
 #include "app/startupsettings.h"
 #include "app/windows.h"
 #include "commands/overlaycommands.h"
@@ -103,6 +104,8 @@ std::expected<Application::Started, QString> Application::start(const PageUrls& 
         return std::unexpected(u"Mirvo is already running for this user but does not answer"_s);
     }
     connect(m_instance.get(), &SingleInstance::activationRequested, this, &Application::showMain);
+    m_instance->setImportHandler(
+        [this](ImportRequest request) { return answerImportRequest(m_database, m_bus, std::move(request)); });
     const QString databasePath = QDir(m_dataFolder).filePath(QString::fromLatin1(platform::storeFileName));
     m_database.open(databasePath);
 

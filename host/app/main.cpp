@@ -1,5 +1,6 @@
 #include "app/application.h"
 #include "app/identity.h"
+#include "app/importcommand.h"
 #include "platform/processclock.h"
 #include "platform/quitrequests.h"
 
@@ -19,6 +20,10 @@ Q_LOGGING_CATEGORY(lcStartup, "mirvo.startup", QtWarningMsg)
 
 int main(int argc, char* argv[])
 {
+    // `mirvo --import FILE`: hands the file to the running Mirvo and ends, without a window.
+    if (mirvo::host::isImportCommand(argc, argv))
+        return mirvo::host::runImportCommand(argc, argv);
+
     // The software scene graph: far less memory and a faster start than GL on a software
     // rasteriser, with transparency intact. QT_QUICK_BACKEND still overrides it.
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))

@@ -9,6 +9,9 @@ namespace mirvo::store {
 namespace events {
 inline constexpr char settingsChanged[] = "settings-changed";
 inline constexpr char speakCurrentWord[] = "speak-current-word";
+// A word list was imported from outside the window: libraryId, libraryName, imported,
+// untranslated (a list of {id, english}).
+inline constexpr char wordListImported[] = "word-list-imported";
 } // namespace events
 
 // Named events with a payload, delivered to every listener of every page, the sender's

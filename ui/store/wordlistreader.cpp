@@ -45,7 +45,8 @@ qint64 plausibility(QStringView text)
     qsizetype ascii = 0, cyrillic = 0, otherLetters = 0;
     auto endWord = [&] {
         const qsizetype high = cyrillic + otherLetters;
-        if (high > 0) {
+        // One-letter words read as a letter in both code pages.
+        if (high > 0 && high + ascii > 1) {
             const bool cyrillicWord = cyrillic > 0 && ascii == 0 && otherLetters == 0;
             const bool accentedWord = cyrillic == 0 && otherLetters <= ascii;
             score += (cyrillicWord || accentedWord) ? high : -high;

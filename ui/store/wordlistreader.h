@@ -83,3 +83,4 @@ struct WordList
 
 Q_DECLARE_METATYPE(mirvo::store::WordListRow)
 Q_DECLARE_METATYPE(mirvo::store::RefusedLine)
+Q_DECLARE_METATYPE(mirvo::store::WordListFault)

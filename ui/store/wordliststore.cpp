@@ -125,6 +125,86 @@ Selection selectNew(const WordList& list, QSet<QString> keys, const FillMap& fil
     return selection;
 }
 
+// The jobs run on the database thread. They are made here, outside the coroutines: GCC 12
+// mishandles a lambda with captures inside a co_await expression.
+using Job = std::function<void(DatabaseBridge::Connection&)>;
+
+Job planJob(std::shared_ptr<const WordList> list, std::shared_ptr<WordListPlan> plan,
+    std::shared_ptr<const FillMap> fill, std::optional<qint64> libraryId)
+{
+    return [list, plan, fill, libraryId](DatabaseBridge::Connection& connection) {
+        if (libraryId)
+            checkCustomLibrary(connection, *libraryId);
+        const Selection selection
+            = selectNew(*list, storedKeys(connection, libraryId), *fill, WORD_LIST_PREVIEW_ROWS);
+        plan->duplicates = selection.duplicates;
+        plan->toImport = list->rows.size() - selection.duplicates;
+        plan->preview = selection.rows;
+    };
+}
+
+Job importJob(std::shared_ptr<const WordList> list, std::shared_ptr<WordListImport> outcome,
+    std::shared_ptr<const FillMap> fill, WordListTarget target, std::shared_ptr<WordListProgress> progress)
+{
+    return [list, outcome, fill, target, progress](DatabaseBridge::Connection& connection) {
+        std::optional<qint64> libraryId = target.libraryId;
+        QString name = target.libraryName.trimmed();
+        if (libraryId) {
+            checkCustomLibrary(connection, *libraryId);
+            const Rows rows = connection.select(u"SELECT name FROM libraries WHERE id = $1"_s, {*libraryId});
+            name = rows.first()[u"name"].toString();
+        } else {
+            const Rows rows = connection.select(
+                u"SELECT id FROM libraries WHERE name = $1 AND is_custom = 1 ORDER BY id LIMIT 1"_s, {name});
+            if (!rows.isEmpty())
+                libraryId = rows.first()[u"id"].toLongLong();
+        }
+        const Selection selection
+            = selectNew(*list, storedKeys(connection, libraryId), *fill, list->rows.size());
+        outcome->libraryName = name;
+        outcome->duplicates = selection.duplicates;
+        progress->total = selection.rows.size();
+        if (selection.rows.isEmpty()) {
+            outcome->libraryId = libraryId.value_or(0);
+            return; // nothing new: not even the library is made
+        }
+        if (!libraryId) {
+            libraryId
+                = connection.execute(u"INSERT INTO libraries (name, is_custom) VALUES ($1, 1)"_s, {name})
+                      .lastInsertId;
+            outcome->libraryCreated = true;
+        }
+        outcome->libraryId = *libraryId;
+        const QString insert
+            = u"INSERT INTO words (library_id, word_en, word_ru, transcription) VALUES ($1, $2, $3, $4)"_s;
+        for (const WordListRow& row : selection.rows) {
+            const QVariant transcription
+                = row.transcription.isEmpty() ? QVariant() : QVariant(row.transcription);
+            const qint64 id
+                = connection.execute(insert, {*libraryId, row.english, row.translation, transcription})
+                      .lastInsertId;
+            if (row.translation.isEmpty())
+                outcome->untranslated.append({id, row.english});
+            ++progress->stored;
+        }
+        outcome->imported = selection.rows.size();
+    };
+}
+
+// Outside the coroutine: GCC 12 mishandles braced lists inside one.
+QList<WordListRow> exportRows(const Rows& words, const QString& language, TranslationLookup& lookup)
+{
+    QList<WordListRow> rows;
+    rows.reserve(words.size());
+    for (const Row& word : words) {
+        const QVariantList& values = word.values();
+        const QString en = values.at(0).toString();
+        rows.append(
+            {en, lookup.displayTranslation(en, values.at(1).toString(), language), values.at(2).toString()});
+    }
+    return rows;
+}
+
 } // namespace
 
 QCoro::Task<QString> learnerLanguage(DatabaseBridge& db)
@@ -140,16 +220,8 @@ QCoro::Task<WordListPlan> planWordListImport(
     checkReadable(list);
     auto shared = std::make_shared<const WordList>(std::move(list));
     auto plan = std::make_shared<WordListPlan>();
-    auto fill = builtinFill(language);
-    co_await db.transaction([shared, plan, fill, libraryId](DatabaseBridge::Connection& connection) {
-        if (libraryId)
-            checkCustomLibrary(connection, *libraryId);
-        const Selection selection
-            = selectNew(*shared, storedKeys(connection, libraryId), *fill, WORD_LIST_PREVIEW_ROWS);
-        plan->duplicates = selection.duplicates;
-        plan->toImport = shared->rows.size() - selection.duplicates;
-        plan->preview = selection.rows;
-    });
+    Job job = planJob(shared, plan, builtinFill(language), libraryId);
+    co_await db.transaction(std::move(job));
     plan->encoding = shared->encoding;
     plan->separator = separatorName(shared->separator);
     plan->headerSkipped = shared->headerSkipped;
@@ -166,54 +238,9 @@ QCoro::Task<WordListImport> importWordList(DatabaseBridge& db, WordList list, Wo
         throw WordListError(u"The library needs a name."_s);
     auto shared = std::make_shared<const WordList>(std::move(list));
     auto outcome = std::make_shared<WordListImport>();
-    auto fill = builtinFill(language);
-    if (!progress)
-        progress = std::make_shared<WordListProgress>();
-    co_await db.transaction([shared, outcome, fill, target, progress](
-                                DatabaseBridge::Connection& connection) {
-        std::optional<qint64> libraryId = target.libraryId;
-        QString name = target.libraryName.trimmed();
-        if (libraryId) {
-            checkCustomLibrary(connection, *libraryId);
-            const Rows rows = connection.select(u"SELECT name FROM libraries WHERE id = $1"_s, {*libraryId});
-            name = rows.first()[u"name"].toString();
-        } else {
-            const Rows rows = connection.select(
-                u"SELECT id FROM libraries WHERE name = $1 AND is_custom = 1 ORDER BY id LIMIT 1"_s, {name});
-            if (!rows.isEmpty())
-                libraryId = rows.first()[u"id"].toLongLong();
-        }
-        Selection selection
-            = selectNew(*shared, storedKeys(connection, libraryId), *fill, shared->rows.size());
-        outcome->libraryName = name;
-        outcome->duplicates = selection.duplicates;
-        progress->total = selection.rows.size();
-        if (selection.rows.isEmpty()) {
-            outcome->libraryId = libraryId.value_or(0);
-            return;
-        }
-        if (!libraryId) {
-            libraryId
-                = connection.execute(u"INSERT INTO libraries (name, is_custom) VALUES ($1, 1)"_s, {name})
-                      .lastInsertId;
-            outcome->libraryCreated = true;
-        }
-        outcome->libraryId = *libraryId;
-        const QString insert
-            = u"INSERT INTO words (library_id, word_en, word_ru, transcription) VALUES ($1, $2, $3, $4)"_s;
-        for (const WordListRow& row : std::as_const(selection.rows)) {
-            const qint64 id
-                = connection
-                      .execute(insert,
-                          {*libraryId, row.english, row.translation,
-                              row.transcription.isEmpty() ? QVariant() : QVariant(row.transcription)})
-                      .lastInsertId;
-            if (row.translation.isEmpty())
-                outcome->untranslated.append({id, row.english});
-            ++progress->stored;
-        }
-        outcome->imported = selection.rows.size();
-    });
+    Job job = importJob(shared, outcome, builtinFill(language), std::move(target),
+        progress ? std::move(progress) : std::make_shared<WordListProgress>());
+    co_await db.transaction(std::move(job));
     outcome->refused = shared->refused.size();
     outcome->firstRefused = firstRefused(*shared);
     co_return std::move(*outcome);
@@ -227,15 +254,7 @@ QCoro::Task<QByteArray> exportLibraryCsv(
         throw WordListError(u"The library no longer exists."_s);
     const Rows words = co_await db.select(
         u"SELECT word_en, word_ru, transcription FROM words WHERE library_id = $1 ORDER BY id"_s, libraryId);
-    QList<WordListRow> rows;
-    rows.reserve(words.size());
-    for (const Row& word : words) {
-        const QVariantList& values = word.values();
-        const QString en = values.at(0).toString();
-        rows.append(
-            {en, lookup.displayTranslation(en, values.at(1).toString(), language), values.at(2).toString()});
-    }
-    co_return writeWordListCsv(rows);
+    co_return writeWordListCsv(exportRows(words, language, lookup));
 }
 
 QString importSummary(const WordListImport& outcome)
