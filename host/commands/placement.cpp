@@ -57,4 +57,27 @@ QPoint keepInside(QPointF topLeft, QSize window, const QRect& desktop)
         qRound(std::clamp(topLeft.y(), double(desktop.top()), bottom))};
 }
 
+std::optional<CardPlacement> placeCard(
+    std::span<const Monitor> monitors, const QString& chosen, const QString& position, QSizeF size)
+{
+    if (monitors.empty())
+        return std::nullopt;
+    const auto named = std::ranges::find(monitors, chosen, &Monitor::name);
+    const auto primary = std::ranges::find(monitors, true, &Monitor::primary);
+    const Monitor& monitor = !chosen.isEmpty() && named != monitors.end() ? *named
+        : primary != monitors.end()                                       ? *primary
+                                                                          : monitors.front();
+
+    const QRect area = monitor.available;
+    const QSize wanted = clampOverlaySize(size);
+    const QSize card(std::max(1, std::min(wanted.width(), area.width())),
+        std::max(1, std::min(wanted.height(), area.height())));
+    const QPointF corner
+        = QPointF(area.topLeft()) + placeOverlay(position, QSizeF(area.size()), QSizeF(card));
+    const double scale = monitor.scale > 0 ? monitor.scale : 1;
+    return CardPlacement{.monitor = monitor.name,
+        .geometry = QRect(keepInside(corner, card, area), card),
+        .devicePixels = QSize(qRound(card.width() * scale), qRound(card.height() * scale))};
+}
+
 } // namespace mirvo::host

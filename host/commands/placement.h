@@ -2,12 +2,14 @@
 
 #include "store/settingskeys.h"
 
+#include <optional>
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
+#include <span>
 
 namespace mirvo::host {
 
@@ -34,5 +36,29 @@ inline constexpr QSizeF overlayMaxSize{double(store::settingSpec(store::SettingK
 
 // Physical pixels to logical ones at a monitor's scale factor.
 [[nodiscard]] QSizeF toLogical(QSizeF physical, double scaleFactor);
+
+// A monitor as the card's placement sees it.
+struct Monitor
+{
+    QString name; // QScreen::name()
+    QRect available; // device-independent pixels, as QScreen::availableGeometry()
+    double scale = 1; // device pixel ratio
+    bool primary = false;
+};
+
+// Where the card goes and on which monitor.
+struct CardPlacement
+{
+    QString monitor;
+    QRect geometry; // device-independent pixels
+    QSize devicePixels; // the card's size on that monitor
+};
+
+// The card on the monitor named `chosen` (the primary when the name is empty or no monitor
+// has it; the first one when none is marked primary), placed by the position rule inside
+// that monitor's available geometry. The size is brought into the overlay's range, then
+// down to the available area. No monitors: nothing to place on.
+[[nodiscard]] std::optional<CardPlacement> placeCard(
+    std::span<const Monitor> monitors, const QString& chosen, const QString& position, QSizeF size);
 
 } // namespace mirvo::host
