@@ -2,6 +2,7 @@
 #include "learning/practiceoverview.h"
 #include "learning/quizsession.h"
 #include "learning/reviewsession.h"
+#include "learning/scheduler.h"
 #include "storetesting.h"
 
 #include <QCoro/QCoroSignal>
@@ -616,6 +617,240 @@ private slots:
         QVERIFY(!cards.canStart());
         wait(cards.startReviewAsync());
         QCOMPARE(cards.phase(), Phase::Finished);
+    }
+
+    // Keys on a flashcard, per side of the card: what turns, what rates (and with which
+    // grade, compared with the same grade given by call), and what must do nothing.
+    void flashcardKeys_data()
+    {
+        QTest::addColumn<bool>("turned");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("used");
+        QTest::addColumn<bool>("revealedAfter");
+        QTest::addColumn<int>("grade"); // 0: nothing rated
+        const int none = Qt::NoModifier;
+        QTest::newRow("space turns") << false << int(Qt::Key_Space) << none << true << true << 0;
+        QTest::newRow("return turns") << false << int(Qt::Key_Return) << none << true << true << 0;
+        QTest::newRow("keypad enter turns")
+            << false << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true << true << 0;
+        QTest::newRow("space turns back") << true << int(Qt::Key_Space) << none << true << false << 0;
+        QTest::newRow("1 on the front") << false << int(Qt::Key_1) << none << false << false << 0;
+        QTest::newRow("3 on the front") << false << int(Qt::Key_3) << none << false << false << 0;
+        QTest::newRow("1 rates don't know")
+            << true << int(Qt::Key_1) << none << true << false << int(Grade::DontKnow);
+        QTest::newRow("2 rates repeat")
+            << true << int(Qt::Key_2) << none << true << false << int(Grade::Repeat);
+        QTest::newRow("3 rates know") << true << int(Qt::Key_3) << none << true << false << int(Grade::Know);
+        QTest::newRow("4 on the back") << true << int(Qt::Key_4) << none << false << true << 0;
+        QTest::newRow("0 on the back") << true << int(Qt::Key_0) << none << false << true << 0;
+        QTest::newRow("ctrl+1 is the window's")
+            << true << int(Qt::Key_1) << int(Qt::ControlModifier) << false << true << 0;
+        QTest::newRow("a letter") << false << int(Qt::Key_K) << none << false << false << 0;
+    }
+    void flashcardKeys()
+    {
+        QFETCH(bool, turned);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, used);
+        QFETCH(bool, revealedAfter);
+        QFETCH(int, grade);
+        Library library(numbered(3));
+        FlashcardSession cards;
+        bind(cards, library);
+        wait(cards.startReviewAsync());
+        const PracticeCard card = cards.card();
+        if (turned)
+            cards.turn();
+        QSignalSpy leaving(&cards, &PracticeSession::leaveRequested);
+
+        QCOMPARE(cards.handleKey(key, modifiers), used);
+        if (grade == 0) {
+            QCOMPARE(cards.revealed(), revealedAfter);
+            QTest::qWait(20);
+            QCOMPARE(library.reviewedToday(), 0);
+            QCOMPARE(cards.counter(), u"1 / 3"_s);
+        } else {
+            QTRY_COMPARE(cards.counter(), u"2 / 3"_s);
+            QVERIFY(!cards.revealed());
+            const ReviewState expected
+                = scheduleReview(grade, card.reviewState(), QDateTime::currentDateTime()).state;
+            const QVariantMap row = library.progressOf(card.english);
+            QCOMPARE(row.value(u"repetitions"_s).toInt(), expected.repetitions);
+            QCOMPARE(row.value(u"interval"_s).toInt(), expected.interval);
+            QCOMPARE(row.value(u"ease_factor"_s).toDouble(), expected.easeFactor);
+        }
+        QCOMPARE(leaving.count(), 0);
+    }
+
+    // Escape asks every mode's view to leave; the key is used whatever the phase.
+    void escapeAsksToLeave()
+    {
+        Library library(numbered(3));
+        FlashcardSession cards;
+        QuizSession quiz;
+        ReviewSession review;
+        bind(cards, library);
+        bind(quiz, library);
+        bind(review, library);
+        wait(quiz.beginAsync());
+        for (PracticeSession* session : std::initializer_list<PracticeSession*>{&cards, &quiz, &review}) {
+            QSignalSpy leaving(session, &PracticeSession::leaveRequested);
+            QVERIFY(session->handleKey(Qt::Key_Escape, Qt::NoModifier));
+            QVERIFY(!session->handleKey(Qt::Key_Escape, Qt::ControlModifier));
+            QCOMPARE(leaving.count(), 1);
+        }
+    }
+
+    // Flashcards from the intro to the next batch without a click.
+    void flashcardKeysThroughABatch()
+    {
+        Library library(numbered(2));
+        FlashcardSession cards;
+        bind(cards, library);
+        wait(cards.loadStatsAsync());
+        QCOMPARE(cards.phase(), Phase::Intro);
+        QVERIFY(cards.handleKey(Qt::Key_Return, Qt::NoModifier));
+        QTRY_COMPARE(cards.phase(), Phase::Asking);
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(cards.handleKey(Qt::Key_Space, Qt::NoModifier));
+            QVERIFY(cards.handleKey(Qt::Key_1, Qt::NoModifier));
+            QVERIFY(!cards.handleKey(Qt::Key_1, Qt::NoModifier)); // once per card
+            QTRY_COMPARE(cards.ratedCount(), i + 1);
+        }
+        QTRY_COMPARE(cards.phase(), Phase::BatchComplete);
+        QVERIFY(!cards.handleKey(Qt::Key_1, Qt::NoModifier));
+        QVERIFY(cards.handleKey(Qt::Key_Return, Qt::NoModifier));
+        QTRY_COMPARE(cards.phase(), Phase::Finished); // rated today: nothing due
+        QVERIFY(!cards.handleKey(Qt::Key_Space, Qt::NoModifier));
+        QCOMPARE(library.reviewedToday(), 2);
+    }
+
+    // Digits pick the n-th choice while the question is open: up to five in the quiz, four
+    // in the review; the rest do nothing.
+    void choiceKeys_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("picked"); // -1: nothing
+        const int none = Qt::NoModifier;
+        QTest::newRow("quiz 1") << u"quiz"_s << int(Qt::Key_1) << none << 0;
+        QTest::newRow("quiz 3") << u"quiz"_s << int(Qt::Key_3) << none << 2;
+        QTest::newRow("quiz 5") << u"quiz"_s << int(Qt::Key_5) << none << 4;
+        QTest::newRow("quiz keypad 2") << u"quiz"_s << int(Qt::Key_2) << int(Qt::KeypadModifier) << 1;
+        QTest::newRow("quiz 6") << u"quiz"_s << int(Qt::Key_6) << none << -1;
+        QTest::newRow("quiz 0") << u"quiz"_s << int(Qt::Key_0) << none << -1;
+        QTest::newRow("quiz alt+1") << u"quiz"_s << int(Qt::Key_1) << int(Qt::AltModifier) << -1;
+        QTest::newRow("quiz enter before an answer") << u"quiz"_s << int(Qt::Key_Return) << none << -1;
+        QTest::newRow("review 1") << u"review"_s << int(Qt::Key_1) << none << 0;
+        QTest::newRow("review 4") << u"review"_s << int(Qt::Key_4) << none << 3;
+        QTest::newRow("review 5") << u"review"_s << int(Qt::Key_5) << none << -1;
+        QTest::newRow("review space") << u"review"_s << int(Qt::Key_Space) << none << -1;
+    }
+    void choiceKeys()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, picked);
+        Library library(numbered(8));
+        if (mode == u"review") {
+            wait(library.practice.ensureProgressRowsAsync());
+            wait(library.fixture.db.execute(u"UPDATE progress SET repetitions = 3, interval = 36500,"
+                                            " last_review = datetime('now', '-2 days')"_s));
+        }
+        HeldWaits waits;
+        std::unique_ptr<ChoiceSession> session;
+        if (mode == u"quiz")
+            session = std::make_unique<QuizSession>();
+        else
+            session = std::make_unique<ReviewSession>();
+        bind(*session, library, waits.sleep());
+        wait(session->beginAsync());
+        QCOMPARE(session->phase(), Phase::Asking);
+        QCOMPARE(session->choices().size(), mode == u"quiz" ? 5 : 4);
+        const QStringList shown = session->choiceTexts();
+
+        QCOMPARE(session->handleKey(key, modifiers), picked >= 0);
+        if (picked < 0) {
+            QTest::qWait(20);
+            QVERIFY(!session->answered());
+            QCOMPARE(library.reviewedToday(), 0);
+            return;
+        }
+        QVERIFY(session->answered());
+        const QString state = stateOf(*session, shown.at(picked));
+        QVERIFY2(state == u"correct" || state == u"wrong", qPrintable(state));
+        QTRY_COMPARE(waits.asked.size(), 1);
+        QCOMPARE(library.reviewedToday(), 1);
+        QVERIFY(!session->handleKey(Qt::Key_1, Qt::NoModifier)); // one answer per question
+    }
+
+    // Enter after a quiz answer moves on at once; the wait that was running ends without
+    // a second step. Enter while the answer is still being stored skips the wait.
+    void quizEnterMovesOnAtOnce()
+    {
+        Library library({{u"cat"_s, u"кот"_s}, {u"dog"_s, u"пёс"_s}, {u"owl"_s, u"сова"_s}});
+        HeldWaits waits;
+        QuizSession quiz;
+        bind(quiz, library, waits.sleep());
+        wait(quiz.beginAsync());
+        const QString first = quiz.word();
+        QVERIFY(quiz.handleKey(Qt::Key_1, Qt::NoModifier));
+        QTRY_COMPARE(waits.asked.size(), 1);
+        QVERIFY(quiz.handleKey(Qt::Key_Return, Qt::NoModifier));
+        QVERIFY(!quiz.answered());
+        const QString second = quiz.word();
+        QVERIFY(second != first);
+        emit waits.released(); // the first wait ends: the question stays
+        QTest::qWait(20);
+        QCOMPARE(quiz.word(), second);
+        QVERIFY(!quiz.answered());
+
+        waits.asked.clear();
+        QVERIFY(quiz.handleKey(Qt::Key_2, Qt::NoModifier));
+        QVERIFY(quiz.handleKey(Qt::Key_Enter, Qt::KeypadModifier)); // still storing
+        QTRY_VERIFY(quiz.word() != second);
+        QVERIFY(!quiz.answered());
+        QCOMPARE(waits.asked.size(), 0);
+        QCOMPARE(library.reviewedToday(), 2);
+    }
+
+    // The selection view: arrows move between the three cards, Enter opens an enabled one.
+    void overviewKeys()
+    {
+        Library library(numbered(3)); // due and new words, none learned
+        LibraryStore libraries(*library.fixture.page);
+        PracticeOverview overview;
+        overview.setLibraries(&libraries);
+        overview.setStore(&library.practice);
+        QTRY_VERIFY(overview.stats().has_value());
+        QCOMPARE(overview.current(), 0);
+        struct Step
+        {
+            int key;
+            bool used;
+            int current;
+            QString mode;
+        };
+        const Step steps[] = {
+            {Qt::Key_Left, true, 0, u"select"_s}, {Qt::Key_Right, true, 1, u"select"_s},
+            {Qt::Key_Down, true, 2, u"select"_s}, {Qt::Key_Right, true, 2, u"select"_s},
+            {Qt::Key_Return, false, 2, u"select"_s}, // review: nothing learned yet
+            {Qt::Key_A, false, 2, u"select"_s}, {Qt::Key_Up, true, 1, u"select"_s},
+            {Qt::Key_Enter, true, 1, u"quiz"_s},
+            {Qt::Key_Left, false, 1, u"quiz"_s}, // the mode's view has the keys now
+        };
+        for (const Step& step : steps) {
+            QCOMPARE(overview.handleKey(step.key, Qt::NoModifier), step.used);
+            QCOMPARE(overview.current(), step.current);
+            QCOMPARE(overview.mode(), step.mode);
+        }
+        overview.back();
+        QVERIFY(!overview.handleKey(Qt::Key_Right, Qt::ControlModifier));
+        QCOMPARE(overview.current(), 1);
     }
 
 private:

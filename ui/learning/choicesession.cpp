@@ -49,6 +49,21 @@ void ChoiceSession::answer(const QString& text)
     run(answerAsync(text), "grading an answer");
 }
 
+bool ChoiceSession::handleKey(int key, int modifiers)
+{
+    if (PracticeSession::handleKey(key, modifiers))
+        return true;
+    if (!isPlain(modifiers))
+        return false;
+    if (phase() != Phase::Asking || answered())
+        return false;
+    const std::optional<int> index = digitIndex(key, int(m_choices.size()));
+    if (!index)
+        return false;
+    answer(m_choices.at(*index));
+    return true;
+}
+
 QCoro::Task<std::optional<PracticeCards>> ChoiceSession::startRun(QCoro::Task<PracticeCards> fetching)
 {
     const QPointer guard(this);

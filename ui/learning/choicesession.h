@@ -60,6 +60,8 @@ public:
 
     Q_INVOKABLE void begin();
     Q_INVOKABLE void answer(const QString& text);
+    // 1 to the number of choices picks that choice while the question is open.
+    bool handleKey(int key, int modifiers) override;
 
 signals:
     void questionChanged();

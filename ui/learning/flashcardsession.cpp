@@ -143,6 +143,43 @@ void FlashcardSession::nextBatch()
     load([this] { return nextBatchAsync(); }, "fetching the next batch");
 }
 
+bool FlashcardSession::handleKey(int key, int modifiers)
+{
+    if (PracticeSession::handleKey(key, modifiers))
+        return true;
+    if (!isPlain(modifiers))
+        return false;
+    const bool turnKey = key == Qt::Key_Space || isEnter(key);
+    switch (phase()) {
+    case Phase::Intro:
+        if (!turnKey || !canStart())
+            return false;
+        startReview();
+        return true;
+    case Phase::BatchComplete:
+        if (!turnKey)
+            return false;
+        nextBatch();
+        return true;
+    case Phase::Asking:
+        break;
+    default:
+        return false;
+    }
+    if (m_rating)
+        return false;
+    if (turnKey) {
+        turn();
+        return true;
+    }
+    static constexpr Grade grades[] = {Grade::DontKnow, Grade::Repeat, Grade::Know};
+    const std::optional<int> index = digitIndex(key, int(std::size(grades)));
+    if (!index || !m_revealed)
+        return false;
+    rate(grades[*index]);
+    return true;
+}
+
 void FlashcardSession::setBatch(PracticeCards batch)
 {
     m_batch = std::move(batch);

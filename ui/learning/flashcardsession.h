@@ -57,6 +57,9 @@ public:
     // DontKnow, Repeat or Know; taken only while the back shows, once per card.
     Q_INVOKABLE void rate(mirvo::learning::PracticeSession::Grade grade);
     Q_INVOKABLE void nextBatch();
+    // Space or Enter turns the card (and starts from the intro or the batch's end);
+    // 1, 2, 3 rate DontKnow, Repeat, Know once the back shows.
+    bool handleKey(int key, int modifiers) override;
 
 signals:
     void statsChanged();

@@ -183,6 +183,38 @@ void PracticeOverview::back()
     reload();
 }
 
+bool PracticeOverview::handleKey(int key, int modifiers)
+{
+    if (m_mode != u"select" || (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    const int last = int(std::size(MODE_CARDS)) - 1;
+    int next = m_current;
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        next = std::max(0, m_current - 1);
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        next = std::min(last, m_current + 1);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: {
+        const QString mode = QString::fromUtf16(MODE_CARDS[m_current].mode);
+        choose(mode);
+        return m_mode == mode;
+    }
+    default:
+        return false;
+    }
+    if (next != m_current) {
+        m_current = next;
+        emit currentChanged();
+    }
+    return true;
+}
+
 void PracticeOverview::setMode(const QString& mode)
 {
     if (m_mode == mode)

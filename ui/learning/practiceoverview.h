@@ -60,6 +60,8 @@ class PracticeOverview : public QObject
     Q_PROPERTY(QString progress READ progress NOTIFY statsChanged)
     // The mode cards, practiceMode values.
     Q_PROPERTY(QVariantList modes READ modesValue NOTIFY statsChanged)
+    // The mode card the arrow keys stand on, 0 to 2.
+    Q_PROPERTY(int current READ current NOTIFY currentChanged)
     // The counts are loading; after a failed load of them or of the library list, `error`
     // holds the store's message until a load succeeds.
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
@@ -79,6 +81,7 @@ public:
     [[nodiscard]] QString progress() const;
     [[nodiscard]] QList<PracticeMode> modes() const;
     [[nodiscard]] bool loading() const { return m_load.loading(); }
+    [[nodiscard]] int current() const { return m_current; }
     [[nodiscard]] QString error() const;
 
     QCoro::Task<> reloadAsync();
@@ -89,6 +92,10 @@ public:
     Q_INVOKABLE void choose(const QString& mode);
     // Back to the selection view, with fresh counts.
     Q_INVOKABLE void back();
+    // A key press on the selection view (a Qt::Key and Qt::KeyboardModifiers): the arrow
+    // keys move between the mode cards, Enter or Space opens the current one. Whether
+    // the key was used.
+    Q_INVOKABLE bool handleKey(int key, int modifiers);
 
 signals:
     void storeChanged();
@@ -98,6 +105,7 @@ signals:
     void statsChanged();
     void loadingChanged();
     void errorChanged();
+    void currentChanged();
 
 private:
     [[nodiscard]] PracticeStats statsValue() const { return m_stats.value_or(PracticeStats()); }
@@ -110,6 +118,7 @@ private:
     QPointer<store::LibraryStore> m_libraries;
     QString m_mode = QStringLiteral("select");
     std::optional<PracticeStats> m_stats;
+    int m_current = 0;
     int m_reloads = 0; // only the latest reload sets the counts
     store::LoadState m_load{this, false};
 };

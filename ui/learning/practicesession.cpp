@@ -16,6 +16,32 @@ void PracticeSession::setStore(PracticeStore* store)
     emit storeChanged();
 }
 
+bool PracticeSession::handleKey(int key, int modifiers)
+{
+    if (!isPlain(modifiers) || key != Qt::Key_Escape)
+        return false;
+    emit leaveRequested();
+    return true;
+}
+
+std::optional<int> PracticeSession::digitIndex(int key, int count)
+{
+    const int index = key - Qt::Key_1;
+    if (index < 0 || index >= std::min(count, 9))
+        return std::nullopt;
+    return index;
+}
+
+bool PracticeSession::isPlain(int modifiers)
+{
+    return !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+bool PracticeSession::isEnter(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
 void PracticeSession::setPhase(Phase phase)
 {
     if (m_phase == phase)

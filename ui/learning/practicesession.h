@@ -5,6 +5,7 @@
 #include "store/pacing.h"
 
 #include <functional>
+#include <optional>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -48,6 +49,10 @@ public:
     [[nodiscard]] const QString& error() const { return m_steps.error(); }
 
     Q_INVOKABLE void retry();
+    // One key press from the mode's view (a Qt::Key and Qt::KeyboardModifiers); whether
+    // the mode used it. Escape asks to leave the mode. Keys held with Ctrl, Alt or Meta
+    // are left to the window.
+    Q_INVOKABLE virtual bool handleKey(int key, int modifiers);
 
     void setSleep(store::Sleep sleep) { m_sleep = std::move(sleep); }
     void setRandom(store::Random random) { m_random = std::move(random); }
@@ -57,8 +62,15 @@ signals:
     void phaseChanged();
     void loadingChanged();
     void errorChanged();
+    // Escape was pressed: the view returns to the mode selection.
+    void leaveRequested();
 
 protected:
+    // The position 0..count-1 a digit key names among `count` items, counted from 1.
+    [[nodiscard]] static std::optional<int> digitIndex(int key, int count);
+    [[nodiscard]] static bool isEnter(int key);
+    // No Ctrl, Alt or Meta held.
+    [[nodiscard]] static bool isPlain(int modifiers);
     void setPhase(Phase phase);
     // The bound store; throws when there is none.
     [[nodiscard]] PracticeStore& practice() const;

@@ -128,6 +128,7 @@ QCoro::Task<> QuizSession::answerAsync(QString text)
     } catch (...) {
         if (guard) {
             m_grading = false;
+            m_moveOnNow = false;
             m_counts[id] = countBefore;
             m_wrong = wrongBefore;
             m_learned = learnedBefore;
@@ -144,11 +145,42 @@ QCoro::Task<> QuizSession::answerAsync(QString text)
         ++copy.repetitions;
     m_batch[index] = copy;
 
-    co_await m_sleep(nextDelay);
-    if (!guard)
-        co_return;
+    if (!m_moveOnNow) {
+        const int serial = ++m_waitSerial;
+        m_waiting = true;
+        co_await m_sleep(nextDelay);
+        if (!guard || serial != m_waitSerial)
+            co_return;
+    }
+    moveOn();
+}
+
+void QuizSession::moveOn()
+{
+    ++m_waitSerial;
+    m_waiting = false;
+    m_moveOnNow = false;
     m_grading = false;
     pickQuestion();
+}
+
+bool QuizSession::handleKey(int key, int modifiers)
+{
+    if (ChoiceSession::handleKey(key, modifiers))
+        return true;
+    if (!isPlain(modifiers) || !isEnter(key))
+        return false;
+    if (phase() == Phase::BatchComplete) {
+        nextBatch();
+        return true;
+    }
+    if (phase() != Phase::Asking || !answered() || !m_grading)
+        return false;
+    if (m_waiting)
+        moveOn();
+    else
+        m_moveOnNow = true;
+    return true;
 }
 
 void QuizSession::nextBatch()

@@ -42,8 +42,13 @@ public:
     QCoro::Task<> nextBatchAsync();
 
     Q_INVOKABLE void nextBatch();
+    // As the base; Enter after an answer moves on without the wait, and at the batch's
+    // end starts the next batch.
+    bool handleKey(int key, int modifiers) override;
 
 private:
+    // The next question now; a wait still running ends without effect.
+    void moveOn();
     [[nodiscard]] qint64 currentId() const;
     [[nodiscard]] int countOf(qint64 id) const { return m_counts.value(id, 0); }
     void startBatch(PracticeCards batch);
@@ -54,6 +59,9 @@ private:
     std::optional<qint64> m_lastAsked;
     qsizetype m_current = -1;
     bool m_grading = false;
+    bool m_waiting = false; // the answer is stored; the next question follows the wait
+    bool m_moveOnNow = false; // Enter came while the answer was being stored
+    int m_waitSerial = 0; // tells a wait that a key moved on meanwhile
     int m_wrong = 0;
     int m_learned = 0;
 };
