@@ -144,6 +144,9 @@ private slots:
         QTRY_VERIFY(shows(page.root(), u"3 words · 0 learned"_s));
         QCOMPARE(page.store.count(u"SELECT COUNT(*) FROM words WHERE library_id = 7"_s), 3);
         QVERIFY(accessible(page.root(), QAccessible::Button, u"Import another list"_s));
+        QVERIFY(
+            shows(page.root(), u"Imported 2 words into Kitchen (1 duplicates skipped, 1 lines refused)"_s));
+        QVERIFY(shows(page.root(), u"Line 5: empty English word"_s));
         QVERIFY2(misnamed(page.root()).isEmpty(), qPrintable(misnamed(page.root()).join(u", "_s)));
         page.shoot(u"done"_s);
 

@@ -158,6 +158,9 @@ private slots:
         QCOMPARE(fixture.words(), QStringList{u"knife|нож|"_s} + stored);
         QVERIFY2(fixture.importer.resultText().startsWith(u"Imported %1 words into Kitchen"_s.arg(counts[0])),
             qPrintable(fixture.importer.resultText()));
+        QVERIFY(!fixture.importer.resultText().contains(u'\n'));
+        QCOMPARE(fixture.importer.resultDetails().startsWith(u"Line "_s), counts[2] > 0);
+        QCOMPARE(fixture.importer.resultDetails().isEmpty(), counts[2] == 0);
         QCOMPARE(changed.count(), 1);
         QCOMPARE(fixture.importer.progress(), 1.0);
         QVERIFY(!fixture.importer.translating()); // no account, no key: stored as they are

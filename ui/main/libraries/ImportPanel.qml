@@ -317,6 +317,14 @@ ColumnLayout {
                     color: Theme.accentSuccess
                     font.weight: Font.DemiBold
                 }
+                AppText {
+                    visible: text !== ""
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    text: importer.resultDetails
+                    textSize: Theme.textSm
+                    color: Theme.accentWarning
+                }
                 RowLayout {
                     spacing: Theme.spaceSm
                     ActionButton {

@@ -35,6 +35,16 @@ QFuture<store::WordList> readInBackground(std::function<store::WordList()> work)
     return future;
 }
 
+QString refusedLines(const QList<store::RefusedLine>& shown, qsizetype total)
+{
+    QStringList lines;
+    for (const store::RefusedLine& refused : shown)
+        lines.append(u"Line %1: %2"_s.arg(refused.line).arg(refused.reason));
+    if (const qsizetype more = total - shown.size(); more > 0)
+        lines.append(u"and %1 more"_s.arg(counted(more, u"line"_s, u"lines"_s)));
+    return lines.join(u'\n');
+}
+
 // Consecutive failed translations that end a background run.
 constexpr int maxFailuresInRow = 3;
 // Translated words between two reloads of the word table.
@@ -79,12 +89,7 @@ QString WordListImporter::countsText() const
 
 QString WordListImporter::refusedText() const
 {
-    QStringList lines;
-    for (const store::RefusedLine& refused : m_plan.firstRefused)
-        lines.append(u"Line %1: %2"_s.arg(refused.line).arg(refused.reason));
-    if (const qsizetype more = m_plan.refused - m_plan.firstRefused.size(); more > 0)
-        lines.append(u"and %1 more"_s.arg(counted(more, u"line"_s, u"lines"_s)));
-    return lines.join(u'\n');
+    return refusedLines(m_plan.firstRefused, m_plan.refused);
 }
 
 double WordListImporter::progress() const
@@ -145,6 +150,7 @@ void WordListImporter::reset()
     ++m_serial;
     clearPreview();
     m_resultText.clear();
+    m_resultDetails.clear();
     m_error.clear();
     emit resultChanged();
     setState(State::Idle);
@@ -176,6 +182,7 @@ QCoro::Task<> WordListImporter::previewAsync(QString source, std::function<store
     clearPreview();
     m_source = std::move(source);
     m_resultText.clear();
+    m_resultDetails.clear();
     m_error.clear();
     emit resultChanged();
     setState(State::Reading);
@@ -248,7 +255,8 @@ QCoro::Task<> WordListImporter::confirmAsync()
         fail(u"Nothing was imported. %1"_s.arg(failure));
         co_return;
     }
-    m_resultText = store::importSummary(outcome);
+    m_resultText = store::importSummary(outcome).section(u'\n', 0, 0); // its refused lines follow apart
+    m_resultDetails = refusedLines(outcome.firstRefused, outcome.refused);
     emit resultChanged();
     setState(State::Done);
     emit listImported(int(outcome.imported));

@@ -45,6 +45,8 @@ class WordListImporter : public mirvo::store::PageBound
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(QString progressText READ progressText NOTIFY progressChanged)
     Q_PROPERTY(QString resultText READ resultText NOTIFY resultChanged)
+    // The first lines the import refused, as refusedText.
+    Q_PROPERTY(QString resultDetails READ resultDetails NOTIFY resultChanged)
     Q_PROPERTY(QString error READ error NOTIFY resultChanged)
     // Words being translated afterwards: tried and translated of the total.
     Q_PROPERTY(bool translating READ translating NOTIFY translationChanged)
@@ -76,6 +78,7 @@ public:
     [[nodiscard]] double progress() const;
     [[nodiscard]] QString progressText() const;
     [[nodiscard]] const QString& resultText() const { return m_resultText; }
+    [[nodiscard]] const QString& resultDetails() const { return m_resultDetails; }
     [[nodiscard]] const QString& error() const { return m_error; }
     [[nodiscard]] bool translating() const { return m_translating; }
     [[nodiscard]] int translationDone() const { return m_translationDone; }
@@ -140,6 +143,7 @@ private:
     std::shared_ptr<store::WordListProgress> m_progress;
     QTimer m_progressTimer;
     QString m_resultText;
+    QString m_resultDetails;
     QString m_error;
     QList<store::UntranslatedWord> m_untranslated; // waiting, in import order
     bool m_translating = false;
