@@ -49,6 +49,24 @@ class PracticeTest(DesktopTest):
         app = App(self.desktop)
         self.addCleanup(app.stop)
         app.click_tray(1)
+        self.rate_a_flashcard(app)
+
+    def test_the_page_built_again_after_a_close_works(self):
+        """A closed main window drops its page; the next open builds it again on the same
+        store, already made."""
+        app = App(self.desktop)
+        self.addCleanup(app.stop)
+        app.click_tray(1)
+        first = MainWindow(app)
+        time.sleep(1.0)
+        first.click(first.width / 2 - 66, 52)  # the "Practice" tab
+        self.desktop.request_close(first.window)
+        self.assertTrue(wait_for(lambda: app.main_window() is None, 5), "close hides the main window")
+        time.sleep(1.5)  # the page is dropped
+        app.click_tray(1)
+        self.rate_a_flashcard(app)
+
+    def rate_a_flashcard(self, app):
         main = MainWindow(app)
         time.sleep(1.0)
 
