@@ -95,12 +95,16 @@ public:
         });
         m_timer.start();
         m_clock.start();
+        m_flow.start();
     }
+    // Also the start of the flow's own clock.
     void restart()
     {
         m_clock.restart();
         m_worst = 0;
+        m_flow.start();
     }
+    [[nodiscard]] const QElapsedTimer& flowClock() const { return m_flow; }
     [[nodiscard]] double worstMilliseconds() const
     {
         return double(std::max(m_worst, m_clock.nsecsElapsed())) / 1e6;
@@ -109,20 +113,23 @@ public:
 private:
     QTimer m_timer;
     QElapsedTimer m_clock;
+    QElapsedTimer m_flow;
     qint64 m_worst = 0;
 };
 
 // Runs the event loop until `done` holds (or 20 s passed), then on until the store has
-// been quiet for 300 ms; the time until `done` or the last statement, whichever is later.
-template <typename Done> double settle(DatabaseBridge& db, Done done)
+// been quiet for 300 ms. The time from `started` until `done` or the last statement,
+// whichever is later.
+template <typename Done> double settle(DatabaseBridge& db, const QElapsedTimer& started, Done done)
 {
-    double until = millisecondsUntil([&, started = QDateTime::currentMSecsSinceEpoch()] {
-        if (QDateTime::currentMSecsSinceEpoch() - started > 20'000)
+    const auto elapsed = [&started] { return double(started.nsecsElapsed()) / 1e6; };
+    millisecondsUntil([&] {
+        if (started.elapsed() > 20'000)
             qFatal("a flow did not finish within 20 s");
         return done();
     });
+    double last = elapsed();
     quint64 statements = db.statementCount();
-    double last = until;
     QElapsedTimer quiet;
     quiet.start();
     while (quiet.elapsed() < 300) {
@@ -130,9 +137,8 @@ template <typename Done> double settle(DatabaseBridge& db, Done done)
         // Screens left are deleted later, as the application's event loop would.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (std::exchange(statements, db.statementCount()) != statements) {
-            last = until + double(quiet.nsecsElapsed()) / 1e6;
+            last = elapsed();
             quiet.restart();
-            until = last;
         }
     }
     return last;
@@ -239,21 +245,21 @@ int main(int argc, char* argv[])
 
     std::printf("custom library of 100,000 words (a third rated), each flow: time until done,"
                 " longest GUI stall (2 ms heartbeat)\n");
-    QMetaObject::invokeMethod(navigation, "back");
-    settle(db, [&] { return findNamed(root, u"content-libraries"_s) != nullptr; });
-    scroller->setProperty("contentY", 0);
     Heartbeat heartbeat;
+    QMetaObject::invokeMethod(navigation, "back");
+    settle(db, heartbeat.flowClock(), [&] { return findNamed(root, u"content-libraries"_s) != nullptr; });
+    scroller->setProperty("contentY", 0);
 
     heartbeat.restart();
     QMetaObject::invokeMethod(navigation, "openLibrary", Q_ARG(qint64, large));
-    flow(
-        "open the detail view (first rows)", heartbeat, settle(db, [&] { return !shownRows(root).empty(); }));
+    flow("open the detail view (first rows)", heartbeat,
+        settle(db, heartbeat.flowClock(), [&] { return !shownRows(root).empty(); }));
 
     QQuickItem* table = findNamed(root, u"word-table"_s);
     auto* words
         = table ? qobject_cast<ui::LibraryWords*>(table->property("model").value<QObject*>()) : nullptr;
-    if (!words)
-        qFatal("no word table model");
+    if (!words || words->count() != WORDS)
+        qFatal("the table shows %d words, not those of the large library", words ? words->count() : -1);
     const auto lastRowShown = [&] {
         const std::vector<QQuickItem*> rows = shownRows(root);
         return words->isLoaded(words->count() - 1)
@@ -261,19 +267,20 @@ int main(int argc, char* argv[])
     };
     heartbeat.restart();
     scroller->setProperty("contentY", scroller->property("contentHeight").toDouble() - scroller->height());
-    flow("scroll to the end", heartbeat, settle(db, lastRowShown));
+    flow("scroll to the end", heartbeat, settle(db, heartbeat.flowClock(), lastRowShown));
 
     const int before = words->count();
     const qint64 doomed = shownRows(root).back()->property("wordId").toLongLong();
     heartbeat.restart();
     QMetaObject::invokeMethod(table, "deleteRequested", Q_ARG(int, int(doomed)));
-    flow("delete a word", heartbeat, settle(db, [&] { return words->count() == before - 1; }));
+    flow("delete a word", heartbeat,
+        settle(db, heartbeat.flowClock(), [&] { return words->count() == before - 1; }));
 
     QQuickItem* detailView = withProperty(root, "adding");
     if (!detailView)
         qFatal("no detail view");
     detailView->setProperty("adding", true);
-    settle(db, [&] { return root->findChild<ui::WordEntry*>() != nullptr; });
+    settle(db, heartbeat.flowClock(), [&] { return root->findChild<ui::WordEntry*>() != nullptr; });
     auto* entry = root->findChild<ui::WordEntry*>();
     // Nothing leaves the machine: the translation services are a closed local port.
     entry->setServices({QUrl(u"http://127.0.0.1:9/"_s), QUrl(u"http://127.0.0.1:9/"_s)});
@@ -281,16 +288,18 @@ int main(int argc, char* argv[])
     entry->editTranslation(u"гавань"_s);
     heartbeat.restart();
     entry->add();
-    flow("add a word", heartbeat, settle(db, [&] { return words->count() == before; }));
+    flow(
+        "add a word", heartbeat, settle(db, heartbeat.flowClock(), [&] { return words->count() == before; }));
 
     heartbeat.restart();
     QMetaObject::invokeMethod(navigation, "selectTab", Q_ARG(QString, u"practice"_s));
     flow("practice tab", heartbeat,
-        settle(db, [&] { return findNamed(root, u"content-practice"_s) != nullptr; }));
+        settle(db, heartbeat.flowClock(), [&] { return findNamed(root, u"content-practice"_s) != nullptr; }));
 
     heartbeat.restart();
     QMetaObject::invokeMethod(navigation, "selectTab", Q_ARG(QString, u"statistics"_s));
-    flow("statistics", heartbeat,
-        settle(db, [&] { return findNamed(root, u"content-statistics"_s) != nullptr; }));
+    flow("statistics", heartbeat, settle(db, heartbeat.flowClock(), [&] {
+        return findNamed(root, u"content-statistics"_s) != nullptr;
+    }));
     return 0;
 }
