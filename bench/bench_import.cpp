@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QStringEncoder>
 
 using namespace Qt::StringLiterals;
 using namespace mirvo::store;
@@ -66,6 +68,17 @@ int main(int argc, char* argv[])
     std::printf("  %lld imported, %lld duplicates, %lld refused, %lld without a translation\n",
         qint64(outcome.imported), qint64(outcome.duplicates), qint64(outcome.refused),
         qint64(outcome.untranslated.size()));
+
+    // Not UTF-8: both code pages are decoded and weighed.
+    // Without the transcriptions, which that code page cannot hold.
+    QString plain = QString::fromUtf8(bytes);
+    plain.replace(QRegularExpression(u"/wɜːd[^/]*/"_s), QString());
+    const QByteArray windows = QStringEncoder("windows-1251").encode(plain);
+    timer.restart();
+    const WordList guessed = readWordList(windows);
+    print("read the list saved as windows-1251", since(timer));
+    std::printf("  read as %s, %lld rows, %lld refused\n", qPrintable(guessed.encoding),
+        qint64(guessed.rows.size()), qint64(guessed.refused.size()));
 
     timer.restart();
     const QByteArray csv = run(exportLibraryCsv(db, outcome.libraryId, u"ru"_s, fixture.page.translations()));

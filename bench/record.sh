@@ -14,7 +14,7 @@ out=bench/RESULTS.md
     echo "$(free -g | awk '/Mem:/ {print $2}') GB memory, $(. /etc/os-release && echo "$PRETTY_NAME"),"
     echo "Qt $(pkg-config --modversion Qt6Core), build type $(grep -m1 CMAKE_BUILD_TYPE "$build_dir/CMakeCache.txt" | cut -d= -f2)."
     echo "Figures from a machine that was doing nothing else are the ones to compare."
-    for bench in bench_store bench_practice bench_overlay bench_statistics bench_backup bench_screens bench_speech; do
+    for bench in bench_store bench_practice bench_overlay bench_statistics bench_backup bench_import bench_screens bench_speech; do
         echo
         echo "## $bench"
         echo
