@@ -133,6 +133,7 @@ std::expected<Application::Started, QString> Application::start(const PageUrls& 
     connect(&m_tray, &Tray::showRequested, this, &Application::showMain);
     connect(&m_tray, &Tray::toggleOverlayRequested, this, &Application::toggleOverlay);
     connect(&m_tray, &Tray::quitRequested, this, [] { QCoreApplication::exit(0); });
+    wireCardItems(m_tray, m_database, m_bus, store::systemClock());
 
     // On a first start the defaults exist only once the main page has made the store.
     if (!placeOverlayAtStart(databasePath))

@@ -3,6 +3,7 @@
 #include "storetesting.h"
 
 #include <QCoro/QCoroSignal>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -184,6 +185,128 @@ private slots:
         QCOMPARE(pages.commands, QStringList());
     }
 
+    // A full-screen window in front on the card's screen, with the switch on: the card
+    // fades out, its window is hidden and its timer stops; when the window leaves, a new
+    // word comes with the window and the timer.
+    void fullScreenInFront_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("sameScreen");
+        QTest::addColumn<bool>("quiet");
+        QTest::newRow("on, the card's screen") << u"true"_s << true << true;
+        QTest::newRow("default, the card's screen") << QString() << true << true;
+        QTest::newRow("off, the card's screen") << u"false"_s << true << false;
+        QTest::newRow("on, another screen") << u"true"_s << false << false;
+    }
+
+    void fullScreenInFront()
+    {
+        QFETCH(QString, setting);
+        QFETCH(bool, sameScreen);
+        QFETCH(bool, quiet);
+        Pages pages;
+        if (!setting.isNull())
+            pages.set(u"overlay_quiet_fullscreen"_s, setting);
+        QWindow window;
+        window.show();
+        OverlayCard card(pages.overlay, noWait);
+        card.setWindow(&window);
+        QTRY_VERIFY(card.hasWord() && card.shown());
+        QTRY_COMPARE(pages.commands, QStringList{u"show_overlay"_s});
+        QSignalSpy words(&card, &OverlayCard::wordChanged);
+
+        const QRect screen = window.screen()->geometry();
+        card.setFullScreenFront(sameScreen ? screen : screen.translated(screen.width(), 0));
+        QCOMPARE(card.quiet() != store::CardQuiet::Shown, quiet);
+        QCOMPARE(card.shown(), !quiet);
+        QCOMPARE(card.timer().isActive(), !quiet);
+        QTRY_COMPARE(pages.commands.size(), quiet ? 2 : 1);
+        if (quiet)
+            QCOMPARE(pages.commands.last(), u"hide_overlay"_s);
+        QCOMPARE(words.count(), 0);
+
+        card.setFullScreenFront({});
+        QTRY_VERIFY(card.shown());
+        QCOMPARE(card.quiet(), store::CardQuiet::Shown);
+        QCOMPARE(words.count(), quiet ? 1 : 0); // back with a new word
+        QCOMPARE(pages.commands.size(), quiet ? 3 : 1);
+        if (quiet)
+            QCOMPARE(pages.commands.last(), u"show_overlay"_s);
+        QVERIFY(card.timer().isActive());
+        QCOMPARE(card.timer().remainingTime() > 9000, true);
+    }
+
+    // A stored pause holds from the start: no word shown, no window asked for, no timer,
+    // until the pause's end comes; then the card shows as it would have at start.
+    void storedPauseHoldsAndEndsByItself()
+    {
+        Pages pages;
+        const QDateTime now = QDateTime::currentDateTime();
+        store::FixedClock clock(now);
+        pages.set(u"overlay_paused_until"_s, store::pauseText(now.addMSecs(300)));
+        OverlayCard card(pages.overlay, noWait);
+        card.setClock(clock);
+        QTRY_VERIFY(card.hasWord());
+        QCOMPARE(card.quiet(), store::CardQuiet::Paused);
+        QCOMPARE(card.pausedUntil(), now.addMSecs(300));
+        QVERIFY(!card.shown());
+        QVERIFY(!card.timer().isActive());
+        QTest::qWait(500); // the pause timer fires, but by this clock the pause holds
+        QCOMPARE(card.quiet(), store::CardQuiet::Paused);
+        QVERIFY(pages.commands.isEmpty());
+
+        clock.set(now.addSecs(1));
+        QTRY_VERIFY(card.shown());
+        QCOMPARE(card.quiet(), store::CardQuiet::Shown);
+        QCOMPARE(pages.commands, QStringList{u"show_overlay"_s});
+        QVERIFY(card.timer().isActive());
+    }
+
+    // A pause stored while the card shows (the tray) hides it; "Resume" brings it back.
+    void pauseAndResumeThroughTheStore()
+    {
+        Pages pages;
+        QWindow window;
+        window.show();
+        OverlayCard card(pages.overlay, noWait);
+        card.setWindow(&window);
+        QTRY_VERIFY(card.shown());
+        QTRY_COMPARE(pages.commands, QStringList{u"show_overlay"_s});
+
+        const QDateTime end = QDateTime::currentDateTime().addSecs(3600);
+        wait(store::storeOverlayPause(pages.main.db, *pages.main.bus, end));
+        QTRY_COMPARE(card.quiet(), store::CardQuiet::Paused);
+        QVERIFY(!card.shown());
+        QVERIFY(!card.timer().isActive());
+        QTRY_COMPARE(pages.commands.last(), u"hide_overlay"_s);
+
+        // Asked for while paused: a new word, still out of sight.
+        QSignalSpy words(&card, &OverlayCard::wordChanged);
+        pages.main.bus->publish(u"show-next-word"_s);
+        QTRY_COMPARE(words.count(), 1);
+        QVERIFY(!card.shown());
+        QVERIFY(!card.timer().isActive());
+
+        wait(store::storeOverlayPause(pages.main.db, *pages.main.bus, {}));
+        QTRY_VERIFY(card.shown());
+        QCOMPARE(pages.commands.last(), u"show_overlay"_s);
+        QVERIFY(card.timer().isActive());
+    }
+
+    // "Next word" changes the word at once and starts the interval again.
+    void nextWordChangesAtOnce()
+    {
+        Pages pages;
+        OverlayCard card(pages.overlay, noWait);
+        QTRY_VERIFY(card.hasWord() && card.shown());
+        QSignalSpy words(&card, &OverlayCard::wordChanged);
+        QTest::qWait(300);
+        pages.main.bus->publish(u"show-next-word"_s);
+        QTRY_COMPARE(words.count(), 1);
+        QTRY_VERIFY(card.shown());
+        QVERIFY(card.timer().remainingTime() > 9800);
+    }
+
     // A new language: a word for it at once, and the next tick a full interval later.
     void languageChangeFetchesAtOnce()
     {
@@ -358,5 +481,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOverlayCard)
+QTEST_MAIN(TestOverlayCard) // the card follows its window's screen
 #include "tst_overlaycard.moc"

@@ -7,8 +7,10 @@
 #include "shared/fonts.h"
 #include "store/settingsstore.h"
 
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QQmlEngine>
+#include <QScreen>
 
 Q_LOGGING_CATEGORY(lcOverlay, "mirvo.overlay")
 Q_LOGGING_CATEGORY(lcOverlayStartup, "mirvo.startup")
@@ -16,6 +18,7 @@ Q_LOGGING_CATEGORY(lcOverlayStartup, "mirvo.startup")
 namespace mirvo::ui {
 
 using namespace Qt::StringLiterals;
+using store::CardQuiet;
 using store::DatabaseBridge;
 using store::realSleep;
 using store::Rows;
@@ -53,6 +56,8 @@ void OverlayCard::wireTimer()
     m_timer.setInterval(m_interval);
     connect(
         &m_timer, &QTimer::timeout, this, [this] { store::runDetached(changeCycle(), u"overlay change"_s); });
+    m_pauseTimer.setSingleShot(true);
+    connect(&m_pauseTimer, &QTimer::timeout, this, &OverlayCard::applyQuiet);
 }
 
 void OverlayCard::start()
@@ -65,7 +70,12 @@ void OverlayCard::start()
         qCWarning(lcOverlay).noquote() << "the card has no page:" << error.message();
         return;
     }
-    m_timer.start();
+    if (!m_watch) {
+        m_watch = platform::FullScreenWatch::create();
+        connect(m_watch.get(), &platform::FullScreenWatch::changed, this, &OverlayCard::setFullScreenFront);
+        m_fullScreenFront = m_watch->screen();
+    }
+    restartTimer();
     store::runDetached(runStartSequence(), u"overlay start"_s);
 }
 
@@ -75,6 +85,70 @@ void OverlayCard::follow(const QString& name, const QVariantMap&)
         store::runDetached(rereadSettings(), u"overlay settings"_s);
     else if (name == QLatin1StringView(store::events::speakCurrentWord))
         speak();
+    else if (name == QLatin1StringView(store::events::showNextWord))
+        store::runDetached(showNextWord(), u"overlay next word"_s);
+}
+
+QCoro::Task<> OverlayCard::showNextWord()
+{
+    restartTimer();
+    co_await changeCycle();
+}
+
+QRect OverlayCard::cardScreen() const
+{
+    const QScreen* screen = m_window ? m_window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect();
+}
+
+void OverlayCard::setFullScreenFront(const QRect& screen)
+{
+    m_fullScreenFront = screen;
+    applyQuiet();
+}
+
+void OverlayCard::applyQuiet()
+{
+    const QDateTime now = m_clock->now();
+    const bool fullScreen = !m_fullScreenFront.isEmpty() && m_fullScreenFront == cardScreen();
+    const CardQuiet quiet = store::cardQuiet({m_quietFullScreen, fullScreen, m_pausedUntil}, now);
+    if (quiet == CardQuiet::Paused)
+        m_pauseTimer.start(store::msUntil(m_pausedUntil, now)); // once more if it fires early
+    else
+        m_pauseTimer.stop();
+    const CardQuiet was = std::exchange(m_quiet, quiet);
+    if ((was == CardQuiet::Shown) == (quiet == CardQuiet::Shown))
+        return;
+    qCDebug(lcOverlay) << "card" << (quiet == CardQuiet::Shown ? "back" : "quiet");
+    if (quiet == CardQuiet::Shown) {
+        store::runDetached(comeBack(), u"overlay back"_s);
+        return;
+    }
+    m_timer.stop();
+    setShown(false);
+    if (m_window && m_window->isVisible()) {
+        m_hidWindow = true;
+        store::runDetached(
+            [](store::PageContext& page) -> QCoro::Task<> { co_await page.invoke(u"hide_overlay"_s); }(
+                                             page()),
+            u"overlay hide"_s);
+    }
+}
+
+QCoro::Task<> OverlayCard::comeBack()
+{
+    const QPointer guard(this);
+    co_await fetchWord();
+    if (!guard || m_quiet != CardQuiet::Shown)
+        co_return;
+    releaseOldTexts();
+    if (std::exchange(m_hidWindow, false)) {
+        co_await page().invoke(u"show_overlay"_s); // a failure is ignored
+        if (!guard || m_quiet != CardQuiet::Shown)
+            co_return;
+    }
+    setShown(true);
+    restartTimer();
 }
 
 QCoro::Task<> OverlayCard::rereadSettings()
@@ -94,6 +168,10 @@ QCoro::Task<> OverlayCard::runStartSequence()
     // On a first start the store became ready well after the page loaded: the next
     // change is a full interval after this word, as on every later start.
     restartTimer();
+    if (m_quiet != CardQuiet::Shown) {
+        m_hidWindow = rows.flag(SettingKey::OverlayEnabled, true); // shown when it comes back
+        co_return;
+    }
     setShown(true);
     if (rows.flag(SettingKey::OverlayEnabled, true))
         co_await page().invoke(u"show_overlay"_s); // a failure is ignored
@@ -110,7 +188,7 @@ QCoro::Task<> OverlayCard::changeCycle()
     if (!guard)
         co_return;
     releaseOldTexts();
-    setShown(true);
+    setShown(m_quiet == CardQuiet::Shown); // a word asked for while quiet waits out of sight
 }
 
 void OverlayCard::releaseOldTexts()
@@ -130,7 +208,8 @@ QCoro::Task<SettingRows> OverlayCard::readSettings(bool startSequence)
     QList<SettingKey> keys{SettingKey::OverlayInterval, SettingKey::ActiveLibraryId,
         SettingKey::TargetLanguage, SettingKey::OverlayTheme, SettingKey::OverlayFontSize,
         SettingKey::OverlayOpacity, SettingKey::OverlayRadius, SettingKey::AppFont,
-        SettingKey::OverlayAutoSpeak, SettingKey::OverlayEnabled};
+        SettingKey::OverlayAutoSpeak, SettingKey::OverlayEnabled, SettingKey::OverlayQuietFullscreen,
+        SettingKey::OverlayPausedUntil};
     try {
         DatabaseBridge* db = co_await page().openDatabase();
         rows = co_await store::readSettingRows(*db, std::move(keys));
@@ -166,6 +245,10 @@ QCoro::Task<SettingRows> OverlayCard::readSettings(bool startSequence)
     }
     if (rows.contains(SettingKey::OverlayAutoSpeak))
         setAutoSpeak(rows.flag(SettingKey::OverlayAutoSpeak, m_autoSpeak));
+    m_quietFullScreen = rows.flag(SettingKey::OverlayQuietFullscreen, m_quietFullScreen);
+    if (rows.contains(SettingKey::OverlayPausedUntil))
+        m_pausedUntil = store::readPause(rows.text(SettingKey::OverlayPausedUntil, {}));
+    applyQuiet();
     co_return rows;
 }
 
@@ -259,7 +342,10 @@ void OverlayCard::speak()
 
 void OverlayCard::restartTimer()
 {
-    m_timer.start(m_interval);
+    if (m_quiet == CardQuiet::Shown)
+        m_timer.start(m_interval);
+    else
+        m_timer.stop();
 }
 
 int OverlayCard::transcriptionSize() const

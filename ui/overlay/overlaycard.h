@@ -1,6 +1,9 @@
 #pragma once
 
 #include "overlay/fade.h"
+#include "platform/fullscreenwatch.h"
+#include "store/clock.h"
+#include "store/overlayquiet.h"
 #include "store/overlaystore.h"
 #include "store/pacing.h"
 #include "store/pagebound.h"
@@ -99,6 +102,15 @@ public:
     // The timer that drives the change cycle (tests read its interval and restart).
     [[nodiscard]] const QTimer& timer() const { return m_timer; }
 
+    // Why the card is out of sight: a pause or a full-screen window in front. While quiet,
+    // the card is faded out, its window hidden and its timer stopped.
+    [[nodiscard]] store::CardQuiet quiet() const { return m_quiet; }
+    [[nodiscard]] const QDateTime& pausedUntil() const { return m_pausedUntil; }
+    // Reads the time from `clock` instead of the system's (tests).
+    void setClock(const store::Clock& clock) { m_clock = &clock; }
+    // The screen a full-screen window in front covers, or none: the watch's report.
+    void setFullScreenFront(const QRect& screen);
+
     // One change cycle: fade out, wait, fetch, fade in.
     QCoro::Task<> changeCycle();
     // Reads the card's settings; the rows found. With `startSequence`, a new library or
@@ -134,6 +146,10 @@ private:
     void restartTimer();
     void follow(const QString& name, const QVariantMap& payload);
     QCoro::Task<> rereadSettings();
+    [[nodiscard]] QRect cardScreen() const;
+    void applyQuiet();
+    QCoro::Task<> comeBack();
+    QCoro::Task<> showNextWord();
 
     Sleep m_sleep;
     Random m_random;
@@ -146,6 +162,16 @@ private:
     Fade m_fade;
     QPointer<QWindow> m_window;
     bool m_listening = false;
+
+    const store::Clock* m_clock = &store::systemClock();
+    std::unique_ptr<platform::FullScreenWatch> m_watch;
+    QRect m_fullScreenFront;
+    QDateTime m_pausedUntil;
+    QTimer m_pauseTimer; // ends the pause
+    store::CardQuiet m_quiet = store::CardQuiet::Shown;
+    bool m_hidWindow = false; // the window was shown when the card went quiet
+    bool m_quietFullScreen
+        = store::settingFlag(store::settingDefault(store::SettingKey::OverlayQuietFullscreen));
 
     int m_interval = store::defaultNumber(store::SettingKey::OverlayInterval);
     qint64 m_library = store::defaultNumber(store::SettingKey::ActiveLibraryId);

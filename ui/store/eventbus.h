@@ -9,6 +9,8 @@ namespace mirvo::store {
 namespace events {
 inline constexpr char settingsChanged[] = "settings-changed";
 inline constexpr char speakCurrentWord[] = "speak-current-word";
+// The overlay card changes to a new word now.
+inline constexpr char showNextWord[] = "show-next-word";
 // A word list was imported from outside the window: libraryId, libraryName, imported,
 // untranslated (a list of {id, english}).
 inline constexpr char wordListImported[] = "word-list-imported";

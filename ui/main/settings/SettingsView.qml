@@ -155,6 +155,29 @@ Item {
                         }
                     }
                 }
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.topMargin: Theme.spaceMd
+                    spacing: 10
+                    Column {
+                        Layout.fillWidth: true
+                        AppText {
+                            text: "Hide during full-screen apps"
+                            textSize: Theme.textSm
+                            font.weight: Font.DemiBold
+                        }
+                        AppText {
+                            text: "The card steps aside for games, films and presentations"
+                            textSize: Theme.textXs
+                            color: Theme.textMuted
+                        }
+                    }
+                    AppSwitch {
+                        checked: panel.quietFullScreen
+                        Accessible.name: "Hide during full-screen apps"
+                        onToggled: panel.toggleQuietFullScreen()
+                    }
+                }
             }
         }
 

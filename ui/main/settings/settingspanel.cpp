@@ -296,6 +296,11 @@ void SettingsPanel::toggleAutoSpeak()
     writeLater(Key::OverlayAutoSpeak, autoSpeak() ? u"false"_s : u"true"_s);
 }
 
+void SettingsPanel::toggleQuietFullScreen()
+{
+    writeLater(Key::OverlayQuietFullscreen, quietFullScreen() ? u"false"_s : u"true"_s);
+}
+
 void SettingsPanel::chooseSpeechVoice(const QString& value)
 {
     writeLater(Key::SpeechVoice, value);

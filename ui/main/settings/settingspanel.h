@@ -54,6 +54,7 @@ class SettingsPanel : public QObject
     Q_PROPERTY(int opacity READ opacity NOTIFY valuesChanged)
     Q_PROPERTY(int radius READ radius NOTIFY valuesChanged)
     Q_PROPERTY(bool autoSpeak READ autoSpeak NOTIFY valuesChanged)
+    Q_PROPERTY(bool quietFullScreen READ quietFullScreen NOTIFY valuesChanged)
     // "online" or "system"; anything else stored reads as "online".
     Q_PROPERTY(QString speechVoice READ speechVoice NOTIFY valuesChanged)
     Q_PROPERTY(QString appFont READ appFont NOTIFY valuesChanged)
@@ -95,6 +96,10 @@ public:
     [[nodiscard]] int opacity() const { return number(Key::OverlayOpacity); }
     [[nodiscard]] int radius() const { return number(Key::OverlayRadius); }
     [[nodiscard]] bool autoSpeak() const { return store::settingFlag(value(Key::OverlayAutoSpeak)); }
+    [[nodiscard]] bool quietFullScreen() const
+    {
+        return store::settingFlag(value(Key::OverlayQuietFullscreen));
+    }
     [[nodiscard]] QString speechVoice() const;
     [[nodiscard]] QString appFont() const { return value(Key::AppFont); }
     [[nodiscard]] bool autostart() const { return m_autostart; }
@@ -131,6 +136,7 @@ public:
     Q_INVOKABLE void setRadius(int value);
     Q_INVOKABLE void chooseTheme(const QString& id);
     Q_INVOKABLE void toggleAutoSpeak();
+    Q_INVOKABLE void toggleQuietFullScreen();
     Q_INVOKABLE void chooseSpeechVoice(const QString& value);
     Q_INVOKABLE void chooseFont(const QString& id);
     Q_INVOKABLE void loadAutostart();
