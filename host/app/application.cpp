@@ -159,7 +159,7 @@ bool Application::placeOverlayAtStart(const QString& databasePath)
     const OverlayStartSettings settings = overlayStartSettings(rows);
     overlay->setFlag(Qt::WindowTransparentForInput, true);
     overlay->resize(clampOverlaySize({settings.width, settings.height}));
-    placeOnPrimaryMonitor(*overlay, settings.position, QSizeF(settings.width, settings.height));
+    placeCardWindow(*overlay, settings.screen, settings.position);
     return !rows.isEmpty();
 }
 

@@ -16,7 +16,7 @@ namespace {
 using store::SettingKey;
 
 constexpr std::array startKeys{SettingKey::OverlayEnabled, SettingKey::OverlayPosition,
-    SettingKey::OverlayWidth, SettingKey::OverlayHeight};
+    SettingKey::OverlayWidth, SettingKey::OverlayHeight, SettingKey::OverlayScreen};
 
 } // namespace
 
@@ -80,6 +80,7 @@ OverlayStartSettings overlayStartSettings(const store::SettingRows& rows)
     settings.width = sizeOr(rows, SettingKey::OverlayWidth, settings.width);
     settings.height = sizeOr(rows, SettingKey::OverlayHeight, settings.height);
     settings.position = rows.text(SettingKey::OverlayPosition, settings.position);
+    settings.screen = rows.text(SettingKey::OverlayScreen, settings.screen);
     return settings;
 }
 

@@ -13,6 +13,7 @@ struct OverlayStartSettings
     double width = 240;
     double height = 120;
     QString position = store::settingDefault(store::SettingKey::OverlayPosition);
+    QString screen = store::settingDefault(store::SettingKey::OverlayScreen);
 };
 
 // The overlay rows of the settings table, read through a connection of the host's own.

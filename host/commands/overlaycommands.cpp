@@ -17,7 +17,71 @@ bool finite(double a, double b)
     return std::isfinite(a) && std::isfinite(b);
 }
 
+// The card's chosen monitor and position, a child of the card window; places the card
+// again whenever the monitors change.
+class CardFollower : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CardFollower(QWindow& card)
+        : QObject(&card)
+        , m_card(card)
+    {
+        // Queued: a monitor going away is still listed while its signal is delivered.
+        const auto again = [this] { place(); };
+        connect(qGuiApp, &QGuiApplication::screenAdded, this, again, Qt::QueuedConnection);
+        connect(qGuiApp, &QGuiApplication::screenRemoved, this, again, Qt::QueuedConnection);
+        connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, again, Qt::QueuedConnection);
+    }
+
+    static CardFollower& of(QWindow& card)
+    {
+        auto* follower = card.findChild<CardFollower*>(QString(), Qt::FindDirectChildrenOnly);
+        return follower ? *follower : *new CardFollower(card);
+    }
+
+    QString screen;
+    QString position = store::settingDefault(store::SettingKey::OverlayPosition);
+
+    bool place()
+    {
+        const QList<Monitor> monitors = currentMonitors();
+        // Placed by the outer size; a card shrunk to a small monitor keeps its frame.
+        const QSize outer = m_card.frameGeometry().size();
+        const std::optional<CardPlacement> placed = placeCard(monitors, screen, position, QSizeF(outer));
+        if (!placed)
+            return false;
+        if (placed->geometry.size() != outer)
+            m_card.resize(m_card.size() - outer + placed->geometry.size());
+        m_card.setPosition(placed->geometry.topLeft());
+        return true;
+    }
+
+private:
+    QWindow& m_card;
+};
+
 } // namespace
+
+QList<Monitor> currentMonitors()
+{
+    QList<Monitor> monitors;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    for (const QScreen* screen : QGuiApplication::screens())
+        monitors.append(
+            {screen->name(), screen->availableGeometry(), screen->devicePixelRatio(), screen == primary});
+    return monitors;
+}
+
+bool placeCardWindow(QWindow& card, const std::optional<QString>& screen, const QString& position)
+{
+    CardFollower& follower = CardFollower::of(card);
+    if (screen)
+        follower.screen = *screen;
+    follower.position = position;
+    return follower.place();
+}
 
 void showOverlayWindow(QWindow& window)
 {
@@ -31,19 +95,6 @@ QRect virtualDesktop()
     const QScreen* screen = QGuiApplication::primaryScreen();
     constexpr int far = 1 << 20; // no screen: only keep the numbers sane
     return screen ? screen->virtualGeometry() : QRect(-far, -far, 2 * far, 2 * far);
-}
-
-bool placeOnPrimaryMonitor(QWindow& window, const QString& position, QSizeF logicalSize)
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return false;
-    const double scale = screen->devicePixelRatio();
-    const QSizeF monitor = toLogical(QSizeF(screen->geometry().size()) * scale, scale);
-    const QPointF corner
-        = QPointF(screen->geometry().topLeft()) + placeOverlay(position, monitor, logicalSize);
-    window.setPosition(keepInside(corner, logicalSize.toSize(), screen->virtualGeometry()));
-    return true;
 }
 
 void addWindowCommands(CommandBridge& bridge, const WindowSet& windows)
@@ -89,7 +140,11 @@ void addWindowCommands(CommandBridge& bridge, const WindowSet& windows)
         immediate([w](const Json& args) -> CommandResult {
             if (w->overlay) {
                 const QString name = QString::fromStdString(args.at("position").get<std::string>());
-                placeOnPrimaryMonitor(*w->overlay, name, w->overlay->frameGeometry().size());
+                const auto screen = args.find("screen");
+                std::optional<QString> chosen;
+                if (screen != args.end() && screen->is_string())
+                    chosen = QString::fromStdString(screen->get<std::string>());
+                placeCardWindow(*w->overlay, chosen, name);
             }
             return nullptr;
         })});
@@ -103,3 +158,5 @@ void addWindowCommands(CommandBridge& bridge, const WindowSet& windows)
 }
 
 } // namespace mirvo::host
+
+#include "overlaycommands.moc"

@@ -202,6 +202,34 @@ private slots:
         QVERIFY(!main.isVisible());
     }
 
+    // A monitor that is not plugged in places the card on the primary; any change of the
+    // monitors places it again by the remembered choice.
+    void cardFollowsTheMonitors()
+    {
+        QWindow main;
+        QWindow overlay;
+        overlay.resize(240, 120);
+        WindowSet windows{&main, &overlay};
+        CommandBridge bridge;
+        addWindowCommands(bridge, windows);
+
+        QVERIFY(call(
+            bridge, u"set_overlay_position_by_name"_s, {{"position", "top-left"}, {"screen", "HDMI-9"}}));
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        const QPoint corner = available.topLeft() + QPoint(20, 20);
+        QCOMPARE(overlay.position(), corner);
+
+        overlay.setPosition(corner + QPoint(300, 200));
+        emit qGuiApp->screenRemoved(QGuiApplication::primaryScreen());
+        QTRY_COMPARE(overlay.position(), corner);
+
+        // A later position without a monitor keeps the chosen one.
+        QVERIFY(call(bridge, u"set_overlay_position_by_name"_s, {{"position", "top-right"}}));
+        overlay.setPosition(corner);
+        emit qGuiApp->primaryScreenChanged(QGuiApplication::primaryScreen());
+        QTRY_COMPARE(overlay.position(), QPoint(available.right() + 1 - 20 - 240, available.top() + 20));
+    }
+
     void absentWindowsAnswerNull()
     {
         WindowSet none;

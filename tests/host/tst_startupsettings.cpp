@@ -84,6 +84,17 @@ private slots:
         QCOMPARE(QFile::exists(path), !sql.isEmpty()); // the read never creates the file
     }
 
+    void chosenMonitor()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"mirvo.db"_s);
+        QCOMPARE(overlayStartSettings(readOverlaySettingRows(path)).screen, QString()); // the primary
+        runSql(path,
+            "CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+            "INSERT INTO settings VALUES ('overlay_screen', 'HDMI-1')");
+        QCOMPARE(overlayStartSettings(readOverlaySettingRows(path)).screen, u"HDMI-1"_s);
+    }
+
     void notADatabase()
     {
         QTemporaryDir dir;
