@@ -93,6 +93,32 @@ private slots:
         QCOMPARE(screen.commands, QStringList{uR"(set_overlay_size {"width":260,"height":120})"_s});
     }
 
+    // Fake monitors: labels by name and resolution; the stored monitor is shown as chosen
+    // while plugged in, the primary otherwise; choosing one stores it and moves the card.
+    void monitorChoice()
+    {
+        Screen screen;
+        screen.panel.setMonitors(
+            {{u"DP-1"_s, QSize(2560, 1440), true}, {u"HDMI-1"_s, QSize(1920, 1080), false}});
+        const QVariantList monitors = screen.panel.monitors();
+        QCOMPARE(monitors.size(), 2);
+        QCOMPARE(monitors.at(1).toMap().value(u"name"_s).toString(), u"HDMI-1"_s);
+        QCOMPARE(monitors.at(1).toMap().value(u"label"_s).toString(), u"HDMI-1 \u2014 1920 \u00d7 1080"_s);
+        QCOMPARE(screen.panel.screen(), u"DP-1"_s);
+
+        wait(screen.panel.chooseScreenAsync(u"HDMI-1"_s));
+        QCOMPARE(screen.stored(u"overlay_screen"_s), u"HDMI-1"_s);
+        QTRY_COMPARE(screen.panel.screen(), u"HDMI-1"_s);
+        QCOMPARE(screen.commands,
+            QStringList{uR"(set_overlay_position_by_name {"position":"top-right","screen":"HDMI-1"})"_s});
+
+        // Unplugged: the card is on the primary, and so is the choice shown.
+        screen.panel.setMonitors({{u"DP-1"_s, QSize(2560, 1440), true}});
+        QCOMPARE(screen.panel.screen(), u"DP-1"_s);
+        screen.panel.setMonitors({});
+        QCOMPARE(screen.panel.screen(), QString());
+    }
+
     void resetWritesTenKeysThenThreeCommands()
     {
         Screen screen;

@@ -5,6 +5,10 @@
 #include "store/settingskeys.h"
 #include "store/settingvalues.h"
 
+#include <algorithm>
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace mirvo::ui {
 
 using namespace Qt::StringLiterals;
@@ -24,12 +28,67 @@ constexpr IntervalChoice INTERVALS[] = {{u"5s", u"5000"}, {u"10s", u"10000"}, {u
 
 SettingsPanel::SettingsPanel(QObject* parent)
     : QObject(parent)
-{ }
+{
+    followScreens();
+}
 
 SettingsPanel::SettingsPanel(store::PageContext& page, QObject* parent)
     : QObject(parent)
     , m_page(&page)
-{ }
+{
+    followScreens();
+}
+
+void SettingsPanel::followScreens()
+{
+    const auto read = [this] {
+        QList<MonitorChoice> monitors;
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        for (const QScreen* screen : QGuiApplication::screens())
+            monitors.append({screen->name(), screen->size() * screen->devicePixelRatio(), screen == primary});
+        setMonitors(std::move(monitors));
+    };
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app)
+        return;
+    read();
+    // Queued: a monitor going away is still listed while its signal is delivered.
+    connect(app, &QGuiApplication::screenAdded, this, read, Qt::QueuedConnection);
+    connect(app, &QGuiApplication::screenRemoved, this, read, Qt::QueuedConnection);
+    connect(app, &QGuiApplication::primaryScreenChanged, this, read, Qt::QueuedConnection);
+}
+
+void SettingsPanel::setMonitors(QList<MonitorChoice> monitors)
+{
+    m_monitors = std::move(monitors);
+    emit monitorsChanged();
+    emit valuesChanged(); // the monitor shown as chosen may change
+}
+
+QString SettingsPanel::monitorLabel(const MonitorChoice& monitor)
+{
+    return u"%1 \u2014 %2 \u00d7 %3"_s.arg(monitor.name)
+        .arg(monitor.pixels.width())
+        .arg(monitor.pixels.height());
+}
+
+QVariantList SettingsPanel::monitors() const
+{
+    QVariantList list;
+    for (const MonitorChoice& monitor : m_monitors)
+        list.append(QVariantMap{{u"name"_s, monitor.name}, {u"label"_s, monitorLabel(monitor)}});
+    return list;
+}
+
+QString SettingsPanel::screen() const
+{
+    const QString chosen = value(Key::OverlayScreen);
+    const auto named = std::ranges::find(m_monitors, chosen, &MonitorChoice::name);
+    if (!chosen.isEmpty() && named != m_monitors.end())
+        return chosen;
+    const auto primary = std::ranges::find(m_monitors, true, &MonitorChoice::primary);
+    return primary != m_monitors.end() ? primary->name : QString();
+}
 
 void SettingsPanel::setSettings(store::SettingsStore* settings)
 {
@@ -165,6 +224,16 @@ QCoro::Task<> SettingsPanel::choosePositionAsync(QString name)
     }
 }
 
+QCoro::Task<> SettingsPanel::chooseScreenAsync(QString name)
+{
+    const QPointer guard(this);
+    co_await write(Key::OverlayScreen, name);
+    if (guard) {
+        Json args{{"position", position().toStdString()}, {"screen", name.toStdString()}};
+        co_await command(u"set_overlay_position_by_name"_s, std::move(args));
+    }
+}
+
 QCoro::Task<> SettingsPanel::chooseLanguageAsync(QString code)
 {
     if (code == language() || m_languageSaving)
@@ -254,6 +323,11 @@ void SettingsPanel::chooseInterval(const QString& value)
 void SettingsPanel::choosePosition(const QString& name)
 {
     run(choosePositionAsync(name), "placing the overlay");
+}
+
+void SettingsPanel::chooseScreen(const QString& name)
+{
+    run(chooseScreenAsync(name), "moving the overlay to another monitor");
 }
 
 void SettingsPanel::chooseLanguage(const QString& code)

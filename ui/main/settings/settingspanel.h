@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QtQml/qqmlregistration.h>
 #include <QVariantList>
 
@@ -31,6 +32,14 @@ public:
     int from = 0;
     int to = 0;
     int step = 0;
+};
+
+// A monitor the overlay card can be put on.
+struct MonitorChoice
+{
+    QString name; // QScreen::name()
+    QSize pixels; // its resolution
+    bool primary = false;
 };
 
 // The settings screen's controls: each shows its key's value from the SettingsStore (the
@@ -64,6 +73,10 @@ class SettingsPanel : public QObject
     Q_PROPERTY(QVariantList intervals READ intervals CONSTANT)
     // { label, value } of the two voices, in button order.
     Q_PROPERTY(QVariantList speechVoices READ speechVoices CONSTANT)
+    // { name, label } of the monitors, e.g. "HDMI-1 — 1920 × 1080", in the system's order.
+    Q_PROPERTY(QVariantList monitors READ monitors NOTIFY monitorsChanged)
+    // The monitor the card is put on: the stored one when plugged in, else the primary.
+    Q_PROPERTY(QString screen READ screen NOTIFY valuesChanged)
     // The eight position names in the picker's order.
     Q_PROPERTY(QStringList positions READ positions CONSTANT)
     // { code, name } in list order.
@@ -107,6 +120,11 @@ public:
     [[nodiscard]] static QVariantList intervals();
     [[nodiscard]] static QVariantList speechVoices();
     [[nodiscard]] static QStringList positions();
+    [[nodiscard]] QVariantList monitors() const;
+    [[nodiscard]] QString screen() const;
+    // Replaces the monitors read from the system (tests give fake ones).
+    void setMonitors(QList<MonitorChoice> monitors);
+    [[nodiscard]] static QString monitorLabel(const MonitorChoice& monitor);
     [[nodiscard]] static QVariantList languages();
     [[nodiscard]] static QVariantList themes();
     [[nodiscard]] static SliderRange widthRange() { return sliderOf(Key::OverlayWidth); }
@@ -118,6 +136,8 @@ public:
     QCoro::Task<> toggleOverlayAsync();
     QCoro::Task<> choosePositionAsync(QString name);
     QCoro::Task<> chooseLanguageAsync(QString code);
+    // Stores the monitor, then places the card on it at the stored position.
+    QCoro::Task<> chooseScreenAsync(QString name);
     // Width or height: the write, a resize keeping the other stored dimension, then the
     // window is anchored again at the stored position.
     QCoro::Task<> resizeAsync(store::SettingKey key, int value);
@@ -129,6 +149,7 @@ public:
     Q_INVOKABLE void chooseInterval(const QString& value);
     Q_INVOKABLE void choosePosition(const QString& name);
     Q_INVOKABLE void chooseLanguage(const QString& code);
+    Q_INVOKABLE void chooseScreen(const QString& name);
     Q_INVOKABLE void setWidth(int value);
     Q_INVOKABLE void setHeight(int value);
     Q_INVOKABLE void setFontSize(int value);
@@ -149,6 +170,7 @@ signals:
     void valuesChanged();
     void autostartChanged();
     void languageSavingChanged();
+    void monitorsChanged();
 
 private:
     using Key = store::SettingKey;
@@ -167,11 +189,13 @@ private:
     QCoro::Task<bool> command(QString name, Json args = Json::object());
     void writeLater(Key key, const QString& value);
     void run(QCoro::Task<> task, const char* what);
+    void followScreens();
 
     QPointer<store::SettingsStore> m_settings;
     store::PageContext* m_page = nullptr;
     bool m_autostart = false;
     bool m_languageSaving = false;
+    QList<MonitorChoice> m_monitors;
 };
 
 } // namespace mirvo::ui
