@@ -180,6 +180,56 @@ private slots:
         QCOMPARE(page.store.count(u"SELECT COUNT(*) FROM progress WHERE language <> 'ru'"_s), 0);
     }
 
+    // The whole way by key: Ctrl+2 opens the tab, Enter the first mode card, the card
+    // turns and is rated by key, Escape leaves; the arrows pick the quiz, a digit answers.
+    // The key hints leave the buttons' names as their labels.
+    void practiceByKeyboard()
+    {
+        QTemporaryDir dir;
+        MainPage page(dir.path());
+        QVERIFY2(page.root(), qPrintable(page.error()));
+        page.view->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(page.view.get()));
+        QTRY_VERIFY(
+            accessible(page.root(), QAccessible::Button, u"Practice"_s) || shows(page.root(), u"Practice"_s));
+        QQuickView* window = page.view.get();
+        QTest::keyClick(window, Qt::Key_2, Qt::ControlModifier);
+        QTRY_VERIFY(shows(page.root(), u"4 DUE"_s));
+
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_VERIFY(shows(page.root(), u"Flashcard Review"_s));
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_VERIFY(shows(page.root(), u"1 / 4"_s));
+        QTRY_VERIFY(shows(page.root(), u"Tap to reveal"_s));
+        QTest::keyClick(window, Qt::Key_3); // the front: no rating
+        QVERIFY(shows(page.root(), u"Tap to reveal"_s));
+        QTest::keyClick(window, Qt::Key_Space);
+        QTRY_VERIFY(accessible(page.root(), QAccessible::Button, u"Know"_s));
+        QVERIFY(accessible(page.root(), QAccessible::Button, u"Don't know"_s));
+        page.shoot(u"flashcard-keys"_s);
+        QTest::keyClick(window, Qt::Key_3);
+        QTRY_VERIFY(shows(page.root(), u"2 / 4"_s));
+        QCOMPARE(
+            page.store.count(u"SELECT COUNT(*) FROM progress WHERE repetitions = 3 AND interval = 36500"_s),
+            1);
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(shows(page.root(), u"Active library: Kitchen"_s));
+
+        QTest::keyClick(window, Qt::Key_Right);
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_VERIFY(shows(page.root(), u"0 / 2 correct"_s));
+        QVERIFY(accessible(page.root(), QAccessible::Button, u"чашка"_s));
+        page.shoot(u"quiz-keys"_s);
+        QTest::keyClick(window, Qt::Key_1);
+        QTRY_COMPARE(page.store.count(u"SELECT COUNT(*) FROM progress WHERE last_review IS NOT NULL"_s), 2);
+
+        QTest::keyClick(window, Qt::Key_4, Qt::ControlModifier);
+        QTRY_VERIFY(!shows(page.root(), u"0 / 2 correct"_s)
+            && !shows(page.root(), u"1 / 2 correct — one more to learn!"_s));
+        QTest::keyClick(window, Qt::Key_2, Qt::ControlModifier);
+        QTRY_VERIFY(shows(page.root(), u"Active library: Kitchen"_s));
+    }
+
     // The flashcard and quiz modes end on the shared panel: its title, its line, its figures,
     // and a way back that leads on to the next batch only where there is one.
     void flashcardsEndOnTheCompletePanel()

@@ -9,6 +9,8 @@ AppButton {
     property bool centred: false
     property real frame: 1.5
     property int corner: Theme.radiusSm
+    // The key that picks this choice, shown small at the start; not part of its name.
+    property string keyHint: ""
 
     readonly property color toneColor: look === "correct" ? Theme.accentSuccess
                                      : look === "wrong" ? Theme.accentDanger : Theme.textPrimary
@@ -21,10 +23,32 @@ AppButton {
 
     contentItem: Item {
         implicitHeight: label.implicitHeight
+        Rectangle {
+            id: keyBox
+            visible: choice.keyHint !== ""
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            width: keyText.implicitWidth + 12
+            height: keyText.implicitHeight + 4
+            radius: Theme.radiusSm
+            color: "transparent"
+            border.color: Theme.border
+            Accessible.ignored: true
+            AppText {
+                id: keyText
+                anchors.centerIn: parent
+                text: choice.keyHint
+                textSize: Theme.textXs
+                font.family: Theme.fontMono
+                color: Theme.textMuted
+                Accessible.ignored: true
+            }
+        }
         AppText {
             id: label
             anchors.verticalCenter: parent.verticalCenter
-            width: parent.width - (mark.visible ? mark.width + 8 : 0)
+            x: keyBox.visible ? keyBox.width + 10 : 0
+            width: parent.width - x - (mark.visible ? mark.width + 8 : 0)
             horizontalAlignment: choice.centred ? Text.AlignHCenter : Text.AlignLeft
             wrapMode: Text.Wrap
             text: choice.text

@@ -124,9 +124,9 @@ ColumnLayout {
 
         Repeater {
             model: [
-                { label: "Don't know", icon: "x", grade: PracticeSession.DontKnow, tone: "danger" },
-                { label: "Repeat", icon: "rotate-ccw", grade: PracticeSession.Repeat, tone: "warning" },
-                { label: "Know", icon: "check", grade: PracticeSession.Know, tone: "success" }
+                { label: "Don't know", icon: "x", grade: PracticeSession.DontKnow, tone: "danger", key: "1" },
+                { label: "Repeat", icon: "rotate-ccw", grade: PracticeSession.Repeat, tone: "warning", key: "2" },
+                { label: "Know", icon: "check", grade: PracticeSession.Know, tone: "success", key: "3" }
             ]
             delegate: AppButton {
                 id: rating
@@ -151,6 +151,15 @@ ColumnLayout {
                         textSize: Theme.textXs
                         font.weight: Font.Bold
                         color: rating.toneColor
+                        Accessible.ignored: true
+                    }
+                    // The key that gives this rating; not part of the button's name.
+                    AppText {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: rating.modelData.key
+                        textSize: Theme.textXs
+                        font.family: Theme.fontMono
+                        color: Theme.textMuted
                         Accessible.ignored: true
                     }
                 }

@@ -12,9 +12,13 @@ Item {
     signal back
 
     implicitHeight: column.implicitHeight
+    // Keys go to the session, one call each; the mode view holds the focus while open.
+    focus: true
+    Keys.onPressed: (event) => event.accepted = session.handleKey(event.key, event.modifiers)
 
     FlashcardSession {
         id: session
+        onLeaveRequested: mode.back()
         Component.onCompleted: begin()
     }
 

@@ -8,13 +8,15 @@ import Mirvo.Learning
 Rectangle {
     id: card
     property practiceMode mode
+    // The card the arrow keys stand on: framed like a hovered one.
+    property bool keyboardCurrent: false
     signal chosen
 
     readonly property bool open: mode.enabled
     readonly property color toneColor: Theme.tone(mode.tone)
     // The accent badge is a tint; the others are filled with their colour.
     readonly property bool solidBadge: mode.highlighted && mode.tone !== "accent"
-    readonly property bool lifted: open && hover.hovered
+    readonly property bool lifted: open && (hover.hovered || keyboardCurrent)
 
     implicitHeight: content.implicitHeight + 48
     color: Theme.bgTertiary

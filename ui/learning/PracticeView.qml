@@ -6,7 +6,7 @@ import Mirvo.Learning
 
 // The Practice tab: the selection view, or the mode chosen there. Opens on the selection
 // view each time the tab is shown; a mode's back action returns to it.
-Item {
+FocusScope {
     id: view
     property var libraryId
     property string language: "ru"
@@ -30,6 +30,7 @@ Item {
     Loader {
         id: modeLoader
         width: parent.width
+        focus: true
         sourceComponent: overview.mode === "flashcard" ? flashcards
                        : overview.mode === "quiz" ? quiz
                        : overview.mode === "review" ? review
@@ -41,6 +42,8 @@ Item {
 
         ColumnLayout {
             spacing: 0
+            focus: true
+            Keys.onPressed: (event) => event.accepted = overview.handleKey(event.key, event.modifiers)
 
             AppText {
                 text: "Practice"
@@ -108,9 +111,11 @@ Item {
                     model: overview.modes
                     delegate: ModeCard {
                         required property practiceMode modelData
+                        required property int index
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         mode: modelData
+                        keyboardCurrent: index === overview.current
                         onChosen: overview.choose(modelData.mode)
                     }
                 }
@@ -121,6 +126,7 @@ Item {
     Component {
         id: flashcards
         FlashcardMode {
+            focus: true
             store: practice
             libraryName: overview.libraryName
             onBack: overview.back()
@@ -129,6 +135,7 @@ Item {
     Component {
         id: quiz
         QuizMode {
+            focus: true
             store: practice
             onBack: overview.back()
         }
@@ -136,6 +143,7 @@ Item {
     Component {
         id: review
         ReviewMode {
+            focus: true
             store: practice
             onBack: overview.back()
         }

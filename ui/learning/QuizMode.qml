@@ -11,9 +11,13 @@ Item {
     signal back
 
     implicitHeight: column.implicitHeight
+    // Keys go to the session, one call each; the mode view holds the focus while open.
+    focus: true
+    Keys.onPressed: (event) => event.accepted = session.handleKey(event.key, event.modifiers)
 
     QuizSession {
         id: session
+        onLeaveRequested: mode.back()
         Component.onCompleted: begin()
     }
 
@@ -109,6 +113,8 @@ Item {
                     model: session.choices
                     delegate: ChoiceButton {
                         required property practiceChoice modelData
+                        required property int index
+                        keyHint: String(index + 1)
                         Layout.fillWidth: true
                         text: modelData.text
                         look: modelData.state

@@ -63,6 +63,7 @@ Rectangle {
 
     Loader {
         anchors.fill: parent
+        focus: true
         active: gate.ready && !settings.loading && settings.error === ""
         sourceComponent: shell
     }
@@ -111,6 +112,7 @@ Rectangle {
     Component {
         id: practiceScreen
         PracticeView {
+            focus: true
             libraryId: root.activeLibraryId
             language: root.language
         }
@@ -122,6 +124,24 @@ Rectangle {
         Item {
             DotPattern {
                 anchors.fill: parent
+            }
+
+            // Ctrl+1 to Ctrl+4 open the tabs in their bar's order.
+            Shortcut {
+                sequence: "Ctrl+1"
+                onActivated: navigation.selectTab("libraries")
+            }
+            Shortcut {
+                sequence: "Ctrl+2"
+                onActivated: navigation.selectTab("practice")
+            }
+            Shortcut {
+                sequence: "Ctrl+3"
+                onActivated: navigation.selectTab("statistics")
+            }
+            Shortcut {
+                sequence: "Ctrl+4"
+                onActivated: navigation.selectTab("settings")
             }
 
             Flickable {
@@ -220,6 +240,7 @@ Rectangle {
 
                         Loader {
                             id: screen
+                            focus: true
                             x: Theme.spaceXl
                             y: Theme.spaceXl
                             width: parent.width - 2 * Theme.spaceXl
