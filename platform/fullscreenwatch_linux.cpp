@@ -43,6 +43,8 @@ public:
         connect(&m_notifier, &QSocketNotifier::activated, this, &X11FullScreenWatch::readEvents);
         followActiveWindow();
         xcb_flush(m_connection);
+        // Events read with the replies above wait in the connection's queue.
+        QMetaObject::invokeMethod(this, &X11FullScreenWatch::readEvents, Qt::QueuedConnection);
     }
 
     ~X11FullScreenWatch() override { xcb_disconnect(m_connection); }
@@ -50,40 +52,46 @@ public:
 private:
     void readEvents()
     {
-        bool activeChanged = false;
-        bool frontChanged = false;
-        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
-            switch (event->response_type & 0x7f) {
-            case XCB_PROPERTY_NOTIFY: {
-                const auto* property = reinterpret_cast<xcb_property_notify_event_t*>(event);
-                if (property->window == m_root && property->atom == m_activeWindow)
+        // The replies read while acting can bring queued events with them, which the socket
+        // will not announce again: read until a pass finds nothing to act on.
+        for (;;) {
+            bool activeChanged = false;
+            bool frontChanged = false;
+            while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+                switch (event->response_type & 0x7f) {
+                case XCB_PROPERTY_NOTIFY: {
+                    const auto* property = reinterpret_cast<xcb_property_notify_event_t*>(event);
+                    if (property->window == m_root && property->atom == m_activeWindow)
+                        activeChanged = true;
+                    else if (property->window == m_front && property->atom == m_wmState)
+                        frontChanged = true;
+                    break;
+                }
+                case XCB_CONFIGURE_NOTIFY:
+                    frontChanged = frontChanged
+                        || reinterpret_cast<xcb_configure_notify_event_t*>(event)->window == m_front;
+                    break;
+                case XCB_DESTROY_NOTIFY:
                     activeChanged = true;
-                else if (property->window == m_front && property->atom == m_wmState)
-                    frontChanged = true;
-                break;
+                    break;
+                default:
+                    break; // errors about a window that went away, and the rest
+                }
+                free(event);
             }
-            case XCB_CONFIGURE_NOTIFY:
-                frontChanged = frontChanged
-                    || reinterpret_cast<xcb_configure_notify_event_t*>(event)->window == m_front;
-                break;
-            case XCB_DESTROY_NOTIFY:
-                activeChanged = true;
-                break;
-            default:
-                break; // errors about a window that went away, and the rest
+            if (xcb_connection_has_error(m_connection)) {
+                m_notifier.setEnabled(false);
+                report({});
+                return;
             }
-            free(event);
+            if (activeChanged)
+                followActiveWindow();
+            else if (frontChanged)
+                report(fullScreenScreen());
+            else
+                return;
+            xcb_flush(m_connection);
         }
-        if (xcb_connection_has_error(m_connection)) {
-            m_notifier.setEnabled(false);
-            report({});
-            return;
-        }
-        if (activeChanged)
-            followActiveWindow();
-        else if (frontChanged)
-            report(fullScreenScreen());
-        xcb_flush(m_connection);
     }
 
     void followActiveWindow()
