@@ -1,3 +1,4 @@
+#include "main/settings/settingspanel.h"
 #include "screentesting.h"
 #include "store/settingskeys.h"
 
@@ -93,6 +94,29 @@ private slots:
         QTRY_VERIFY(shows(page.root(), u"Words appear on screen"_s));
         QCOMPARE(stored(page, u"target_language"_s), u"ko"_s);
         QCOMPARE(stored(page, u"overlay_auto_speak"_s), u"true"_s);
+    }
+
+    // The monitor choice appears with a second monitor; a press stores it.
+    void monitorChoice()
+    {
+        QTemporaryDir dir;
+        MainWindowPage page(dir.path(), u"settings-monitors-"_s, [](store::DatabaseBridge&) {});
+        QVERIFY2(page.root(), qPrintable(page.error()));
+        QVERIFY(pressSoon(page.root(), u"Settings"_s));
+        QTRY_VERIFY(shows(page.root(), u"Overlay appearance and app preferences"_s));
+        auto* panel = page.root()->findChild<ui::SettingsPanel*>();
+        QVERIFY(panel);
+        const QString second = u"HDMI-1 \u2014 1920 \u00d7 1080"_s;
+        panel->setMonitors({{u"DP-1"_s, QSize(2560, 1440), true}});
+        QVERIFY(!shows(page.root(), u"Monitor"_s));
+
+        panel->setMonitors({{u"DP-1"_s, QSize(2560, 1440), true}, {u"HDMI-1"_s, QSize(1920, 1080), false}});
+        QTRY_VERIFY(shows(page.root(), u"Monitor"_s));
+        QVERIFY(press(page.root(), second));
+        QTRY_COMPARE(stored(page, u"overlay_screen"_s), u"HDMI-1"_s);
+        const QQuickItem* chosen = accessible(page.root(), QAccessible::Button, second);
+        QVERIFY(chosen);
+        QTRY_VERIFY(chosen->property("selected").toBool());
     }
 };
 

@@ -204,6 +204,49 @@ Item {
                         current: panel.position
                         onChosen: name => panel.choosePosition(name)
                     }
+                    AppText {
+                        Layout.topMargin: Theme.spaceMd
+                        visible: panel.monitors.length >= 2
+                        text: "Monitor"
+                        textSize: Theme.textSm
+                        font.weight: Font.DemiBold
+                    }
+                    Flow {
+                        Layout.fillWidth: true
+                        Layout.topMargin: Theme.spaceSm
+                        visible: panel.monitors.length >= 2
+                        spacing: Theme.spaceSm
+                        Repeater {
+                            model: panel.monitors
+                            delegate: AppButton {
+                                id: monitorPill
+                                required property var modelData
+                                readonly property bool selected: panel.screen === modelData.name
+                                text: modelData.label
+                                topPadding: 5
+                                bottomPadding: 5
+                                leftPadding: 11
+                                rightPadding: 11
+                                Accessible.role: Accessible.RadioButton
+                                Accessible.name: text
+                                Accessible.checkable: true
+                                Accessible.checked: selected
+                                contentItem: AppText {
+                                    text: monitorPill.text
+                                    textSize: Theme.textXs
+                                    font.weight: monitorPill.selected ? Font.Bold : Font.DemiBold
+                                    color: monitorPill.selected ? Theme.textInverse : monitorPill.hovered ? Theme.textPrimary : Theme.textMuted
+                                    Accessible.ignored: true
+                                }
+                                background: Rectangle {
+                                    radius: Theme.radiusPill
+                                    color: monitorPill.selected ? Theme.accent : "transparent"
+                                    border.color: monitorPill.selected ? Theme.accent : Theme.borderLight
+                                }
+                                onClicked: panel.chooseScreen(modelData.name)
+                            }
+                        }
+                    }
                     LanguageDropdown {
                         Layout.fillWidth: true
                         Layout.topMargin: 14
