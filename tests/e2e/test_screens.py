@@ -66,6 +66,39 @@ class PracticeTest(DesktopTest):
         app.click_tray(1)
         self.rate_a_flashcard(app)
 
+    def test_a_card_rated_and_a_question_answered_by_key_are_stored(self):
+        app = App(self.desktop)
+        self.addCleanup(app.stop)
+        app.click_tray(1)
+        main = MainWindow(app)
+        time.sleep(1.0)
+
+        def reviewed():
+            with sqlite3.connect(f"file:{os.path.join(app.store, 'mirvo.db')}?mode=ro", uri=True) as db:
+                return db.execute("SELECT word_id, repetitions, interval FROM progress"
+                                  " WHERE last_review IS NOT NULL ORDER BY last_review").fetchall()
+
+        main.key("ctrl+2")  # the Practice tab
+        main.key("Return")  # the first mode card: flashcards
+        main.key("Return")  # " Start Review"
+        main.key("3")  # the front: no rating yet
+        main.key("space")  # the card turns over
+        main.shot("e2e-keys-flashcard.png")
+        self.assertEqual(reviewed(), [], "a rating key on the front does nothing")
+        main.key("3")  # "Know"
+        rows = wait_for(reviewed, 5)
+        self.assertEqual([row[1:] for row in rows or []], [(3, 36500)], "one card known")
+
+        main.key("Escape")  # back to the selection
+        main.key("Right")
+        main.key("Return")  # the quiz
+        main.key("1")  # the first choice
+        rows = wait_for(lambda: (lambda found: found if len(found) == 2 else None)(reviewed()), 5)
+        main.shot("e2e-keys-quiz.png")
+        self.assertEqual(len(rows or []), 2, "the quiz answer is stored")
+        self.assertNotEqual(rows[1][0], rows[0][0])
+        self.assertIn(rows[1][1], (0, 1))  # wrong, or the first of two right answers
+
     def rate_a_flashcard(self, app):
         main = MainWindow(app)
         time.sleep(1.0)
