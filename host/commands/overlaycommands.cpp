@@ -33,6 +33,13 @@ public:
         connect(qGuiApp, &QGuiApplication::screenAdded, this, again, Qt::QueuedConnection);
         connect(qGuiApp, &QGuiApplication::screenRemoved, this, again, Qt::QueuedConnection);
         connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, again, Qt::QueuedConnection);
+        // A monitor may come with its final geometry later, or change resolution.
+        const auto watch = [this, again](QScreen* screen) {
+            connect(screen, &QScreen::availableGeometryChanged, this, again, Qt::QueuedConnection);
+        };
+        connect(qGuiApp, &QGuiApplication::screenAdded, this, watch);
+        for (QScreen* screen : QGuiApplication::screens())
+            watch(screen);
     }
 
     static CardFollower& of(QWindow& card)

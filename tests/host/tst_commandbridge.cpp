@@ -222,6 +222,9 @@ private slots:
         overlay.setPosition(corner + QPoint(300, 200));
         emit qGuiApp->screenRemoved(QGuiApplication::primaryScreen());
         QTRY_COMPARE(overlay.position(), corner);
+        overlay.setPosition(corner + QPoint(1, 1));
+        emit QGuiApplication::primaryScreen()->availableGeometryChanged(available);
+        QTRY_COMPARE(overlay.position(), corner);
 
         // A later position without a monitor keeps the chosen one.
         QVERIFY(call(bridge, u"set_overlay_position_by_name"_s, {{"position", "top-right"}}));
