@@ -304,9 +304,14 @@ void OverlayCard::setWindow(QWindow* window)
 {
     if (m_window == window)
         return;
-    m_window = window;
     if (m_window)
+        disconnect(m_window, &QWindow::screenChanged, this, &OverlayCard::applyQuiet);
+    m_window = window;
+    if (m_window) {
         platform::setWindowOpacity(*m_window, m_fade.value());
+        // A card moved to another monitor leaves or meets the full-screen window.
+        connect(m_window, &QWindow::screenChanged, this, &OverlayCard::applyQuiet);
+    }
     emit windowChanged();
 }
 
