@@ -35,7 +35,7 @@ public:
         connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, again, Qt::QueuedConnection);
         // A monitor may come with its final geometry later, or change resolution.
         const auto watch = [this, again](QScreen* screen) {
-            connect(screen, &QScreen::availableGeometryChanged, this, again, Qt::QueuedConnection);
+            connect(screen, &QScreen::geometryChanged, this, again, Qt::QueuedConnection);
         };
         connect(qGuiApp, &QGuiApplication::screenAdded, this, watch);
         for (QScreen* screen : QGuiApplication::screens())
@@ -76,8 +76,7 @@ QList<Monitor> currentMonitors()
     QList<Monitor> monitors;
     const QScreen* primary = QGuiApplication::primaryScreen();
     for (const QScreen* screen : QGuiApplication::screens())
-        monitors.append(
-            {screen->name(), screen->availableGeometry(), screen->devicePixelRatio(), screen == primary});
+        monitors.append({screen->name(), screen->geometry(), screen->devicePixelRatio(), screen == primary});
     return monitors;
 }
 

@@ -68,7 +68,8 @@ std::optional<CardPlacement> placeCard(
         : primary != monitors.end()                                       ? *primary
                                                                           : monitors.front();
 
-    const QRect area = monitor.available;
+    // The whole monitor: the bottom positions already keep clear of a task bar.
+    const QRect area = monitor.geometry;
     const QSize wanted = clampOverlaySize(size);
     const QSize card(std::max(1, std::min(wanted.width(), area.width())),
         std::max(1, std::min(wanted.height(), area.height())));

@@ -41,7 +41,7 @@ inline constexpr QSizeF overlayMaxSize{double(store::settingSpec(store::SettingK
 struct Monitor
 {
     QString name; // QScreen::name()
-    QRect available; // device-independent pixels, as QScreen::availableGeometry()
+    QRect geometry; // device-independent pixels, as QScreen::geometry()
     double scale = 1; // device pixel ratio
     bool primary = false;
 };
@@ -56,8 +56,8 @@ struct CardPlacement
 
 // The card on the monitor named `chosen` (the primary when the name is empty or no monitor
 // has it; the first one when none is marked primary), placed by the position rule inside
-// that monitor's available geometry. The size is brought into the overlay's range, then
-// down to the available area. No monitors: nothing to place on.
+// that monitor's whole area. The size is brought into the overlay's range, then down to
+// the monitor. No monitors: nothing to place on.
 [[nodiscard]] std::optional<CardPlacement> placeCard(
     std::span<const Monitor> monitors, const QString& chosen, const QString& position, QSizeF size);
 

@@ -215,7 +215,7 @@ private slots:
 
         QVERIFY(call(
             bridge, u"set_overlay_position_by_name"_s, {{"position", "top-left"}, {"screen", "HDMI-9"}}));
-        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect available = QGuiApplication::primaryScreen()->geometry();
         const QPoint corner = available.topLeft() + QPoint(20, 20);
         QCOMPARE(overlay.position(), corner);
 
@@ -223,7 +223,7 @@ private slots:
         emit qGuiApp->screenRemoved(QGuiApplication::primaryScreen());
         QTRY_COMPARE(overlay.position(), corner);
         overlay.setPosition(corner + QPoint(1, 1));
-        emit QGuiApplication::primaryScreen()->availableGeometryChanged(available);
+        emit QGuiApplication::primaryScreen()->geometryChanged(available);
         QTRY_COMPARE(overlay.position(), corner);
 
         // A later position without a monitor keeps the chosen one.

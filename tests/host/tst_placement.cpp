@@ -97,7 +97,7 @@ private slots:
     static QList<Monitor> desk()
     {
         return {{u"HDMI-1"_s, QRect(-2560, -360, 1280, 720), 2, false},
-            {u"DP-1"_s, QRect(0, 0, 1920, 1040), 1, true},
+            {u"DP-1"_s, QRect(0, 0, 1920, 1080), 1, true},
             {u"eDP-1"_s, QRect(0, -720, 1280, 680), 1.5, false},
             {u"DP-2"_s, QRect(1920, 0, 320, 240), 1.25, false}};
     }
@@ -116,10 +116,11 @@ private slots:
         const QSize doubleCard(480, 240);
         QTest::newRow("primary by empty name")
             << QString() << u"top-right"_s << card << u"DP-1"_s << QRect(1660, 20, 240, 120) << primaryCard;
-        QTest::newRow("primary above its task bar") << QString() << u"bottom-right"_s << card << u"DP-1"_s
-                                                    << QRect(1660, 860, 240, 120) << primaryCard;
+        QTest::newRow("primary, bottom positions keep clear of a task bar")
+            << QString() << u"bottom-right"_s << card << u"DP-1"_s << QRect(1660, 900, 240, 120)
+            << primaryCard;
         QTest::newRow("primary by name")
-            << u"DP-1"_s << u"center-left"_s << card << u"DP-1"_s << QRect(20, 460, 240, 120) << primaryCard;
+            << u"DP-1"_s << u"center-left"_s << card << u"DP-1"_s << QRect(20, 480, 240, 120) << primaryCard;
         QTest::newRow("unknown name: primary")
             << u"DP-9"_s << u"top-left"_s << card << u"DP-1"_s << QRect(20, 20, 240, 120) << primaryCard;
         QTest::newRow("name differs in case: primary")
