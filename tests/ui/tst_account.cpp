@@ -410,6 +410,7 @@ Rectangle {
 
         // Typed into the focused e-mail field; a short password shows the banner.
         testing::typeText(&view, u"ana@mail.example"_s);
+        QTest::keyClick(&view, Qt::Key_Tab); // the "Forgot?" link, in reading order
         QTest::keyClick(&view, Qt::Key_Tab); // on to the password
         testing::typeText(&view, u"short"_s);
         QVERIFY(testing::press(overlay, u"Show password"_s));

@@ -230,6 +230,58 @@ private slots:
         QTRY_VERIFY(shows(page.root(), u"Active library: Kitchen"_s));
     }
 
+    // Tab reaches the buttons and rings the focused one; a click takes no focus and shows
+    // no ring.
+    void focusRingOnlyFromTheKeyboard()
+    {
+        QTemporaryDir dir;
+        MainPage page(dir.path());
+        QVERIFY2(page.root(), qPrintable(page.error()));
+        page.view->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(page.view.get()));
+        QVERIFY(pressSoon(page.root(), u"Practice"_s));
+        QTRY_VERIFY(shows(page.root(), u"4 DUE"_s));
+        QQuickView* window = page.view.get();
+        QTest::keyClick(window, Qt::Key_Return);
+        QQuickItem* start = nullptr;
+        QTRY_VERIFY((start = accessible(page.root(), QAccessible::Button, u"Start Review"_s)));
+
+        const auto ring = [](QQuickItem* button) {
+            const auto rings = button->findChildren<QQuickItem*>(u"focus-ring"_s);
+            return !rings.isEmpty() && rings.first()->isVisible();
+        };
+        QQuickItem* back = accessible(page.root(), QAccessible::Button, u"Back to Practice"_s);
+        QVERIFY(back);
+        QTest::mouseMove(window, back->mapToScene(back->boundingRect().center()).toPoint());
+        QVERIFY(!ring(back));
+        QTest::keyClick(window, Qt::Key_Tab);
+        QTRY_VERIFY(back->hasActiveFocus());
+        QVERIFY(ring(back));
+        page.shoot(u"focus-ring"_s);
+        QTest::keyClick(window, Qt::Key_Tab);
+        QTRY_VERIFY(start->hasActiveFocus());
+        QVERIFY(ring(start));
+        QVERIFY(!ring(back));
+
+        // Space presses the focused button; its view goes, and the keys reach the mode again.
+        QTest::keyClick(window, Qt::Key_Space);
+        QTRY_VERIFY(shows(page.root(), u"Tap to reveal"_s));
+        QTest::keyClick(window, Qt::Key_Space);
+        QQuickItem* know = nullptr;
+        QTRY_VERIFY((know = accessible(page.root(), QAccessible::Button, u"Know"_s)));
+        QTest::mouseClick(
+            window, Qt::LeftButton, {}, know->mapToScene(know->boundingRect().center()).toPoint());
+        QTRY_VERIFY(shows(page.root(), u"2 / 4"_s));
+        QVERIFY(!know->hasActiveFocus());
+        QVERIFY(!ring(know));
+        QQuickItem* exit = accessible(page.root(), QAccessible::Button, u"Exit"_s);
+        QVERIFY(exit);
+        QTest::mouseClick(
+            window, Qt::LeftButton, {}, exit->mapToScene(exit->boundingRect().center()).toPoint());
+        QTRY_VERIFY(shows(page.root(), u"Active library: Kitchen"_s));
+        QVERIFY(!window->activeFocusItem()->inherits("QQuickAbstractButton"));
+    }
+
     // The flashcard and quiz modes end on the shared panel: its title, its line, its figures,
     // and a way back that leads on to the next batch only where there is one.
     void flashcardsEndOnTheCompletePanel()

@@ -5,7 +5,7 @@ import Mirvo.Learning
 
 // Flashcard review of the due cards: intro, the cards one by one, then the batch-complete
 // or all-done view.
-Item {
+FocusScope {
     id: mode
     property alias store: session.store
     property string libraryName

@@ -5,7 +5,7 @@ import Mirvo.Store
 import Mirvo.Learning
 
 // Quick quiz: an English word and up to five translations to choose from.
-Item {
+FocusScope {
     id: mode
     property alias store: session.store
     signal back

@@ -6,7 +6,7 @@ import Mirvo.Learning
 
 // Review of learned words: each asked once with up to four translations; a wrong answer
 // sends the word back to learning.
-Item {
+FocusScope {
     id: mode
     property alias store: session.store
     signal back

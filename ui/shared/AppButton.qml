@@ -10,7 +10,11 @@ Button {
     font.family: Theme.fontFamily
     font.pixelSize: Theme.textBase
     font.weight: Font.Medium
-    focusPolicy: Qt.NoFocus // no focus outline anywhere
+    focusPolicy: Qt.TabFocus // reached by Tab, never by a click
+    // A button that hides or turns off hands the focus back to its scope, where the
+    // screen's keys are handled.
+    onVisibleChanged: if (!visible && activeFocus) focus = false
+    onEnabledChanged: if (!enabled && activeFocus) focus = false
 
     contentItem: AppText {
         text: control.text
@@ -22,6 +26,18 @@ Button {
         Accessible.ignored: true
     }
     background: Item {}
+
+    // The focus ring: only when the focus came from the keyboard.
+    Rectangle {
+        objectName: "focus-ring"
+        anchors.fill: parent
+        anchors.margins: -3
+        visible: control.visualFocus
+        color: "transparent"
+        radius: Theme.radiusMd
+        border.width: 2
+        border.color: Theme.accent
+    }
 
     HoverHandler {
         enabled: control.enabled
