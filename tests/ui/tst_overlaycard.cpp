@@ -293,6 +293,31 @@ private slots:
         QVERIFY(card.timer().isActive());
     }
 
+    // The overlay turned on and off again from the tray during a pause stays off after it.
+    void windowTurnedOffDuringAPauseStaysOff()
+    {
+        Pages pages;
+        QWindow window;
+        window.show();
+        OverlayCard card(pages.overlay, noWait);
+        card.setWindow(&window);
+        QTRY_VERIFY(card.shown());
+        QTRY_COMPARE(pages.commands, QStringList{u"show_overlay"_s});
+
+        wait(store::storeOverlayPause(
+            pages.main.db, *pages.main.bus, QDateTime::currentDateTime().addSecs(3600)));
+        QTRY_COMPARE(pages.commands.last(), u"hide_overlay"_s);
+        window.hide(); // what the host does for that command
+        window.show(); // the user's "Toggle Overlay", twice
+        window.hide();
+
+        wait(store::storeOverlayPause(pages.main.db, *pages.main.bus, {}));
+        QTRY_COMPARE(card.quiet(), store::CardQuiet::Shown);
+        QTRY_VERIFY(card.timer().isActive());
+        QCOMPARE(pages.commands, (QStringList{u"show_overlay"_s, u"hide_overlay"_s}));
+        QVERIFY(!window.isVisible());
+    }
+
     // "Next word" changes the word at once and starts the interval again.
     void nextWordChangesAtOnce()
     {
@@ -300,11 +325,13 @@ private slots:
         OverlayCard card(pages.overlay, noWait);
         QTRY_VERIFY(card.hasWord() && card.shown());
         QSignalSpy words(&card, &OverlayCard::wordChanged);
-        QTest::qWait(300);
+        QTest::qWait(2000);
+        const int before = card.timer().remainingTime();
         pages.main.bus->publish(u"show-next-word"_s);
         QTRY_COMPARE(words.count(), 1);
         QTRY_VERIFY(card.shown());
-        QVERIFY(card.timer().remainingTime() > 9800);
+        // Restarted: further from its tick than the old one was, however slowly the change ran.
+        QVERIFY(card.timer().remainingTime() > before);
     }
 
     // A new language: a word for it at once, and the next tick a full interval later.

@@ -305,12 +305,18 @@ void OverlayCard::setWindow(QWindow* window)
     if (m_window == window)
         return;
     if (m_window)
-        disconnect(m_window, &QWindow::screenChanged, this, &OverlayCard::applyQuiet);
+        disconnect(m_window, nullptr, this, nullptr);
     m_window = window;
     if (m_window) {
         platform::setWindowOpacity(*m_window, m_fade.value());
         // A card moved to another monitor leaves or meets the full-screen window.
         connect(m_window, &QWindow::screenChanged, this, &OverlayCard::applyQuiet);
+        // Shown by the user while quiet: from then on the window is theirs to hide, and the
+        // card does not show it again when it comes back.
+        connect(m_window, &QWindow::visibleChanged, this, [this](bool visible) {
+            if (visible && m_quiet != CardQuiet::Shown)
+                m_hidWindow = false;
+        });
     }
     emit windowChanged();
 }
