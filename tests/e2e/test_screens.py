@@ -79,7 +79,8 @@ class PracticeTest(DesktopTest):
                                   " WHERE last_review IS NOT NULL ORDER BY last_review").fetchall()
 
         main.key("ctrl+2")  # the Practice tab
-        main.key("Return")  # the first mode card: flashcards
+        main.key("Down")  # the first mode card: flashcards
+        main.key("Return")
         main.key("Return")  # " Start Review"
         main.key("3")  # the front: no rating yet
         main.key("space")  # the card turns over

@@ -827,7 +827,7 @@ private slots:
         overview.setLibraries(&libraries);
         overview.setStore(&library.practice);
         QTRY_VERIFY(overview.stats().has_value());
-        QCOMPARE(overview.current(), 0);
+        QCOMPARE(overview.current(), -1); // no card marked before a key
         struct Step
         {
             int key;
@@ -836,6 +836,7 @@ private slots:
             QString mode;
         };
         const Step steps[] = {
+            {Qt::Key_Return, false, -1, u"select"_s}, {Qt::Key_Left, true, 0, u"select"_s},
             {Qt::Key_Left, true, 0, u"select"_s}, {Qt::Key_Right, true, 1, u"select"_s},
             {Qt::Key_Down, true, 2, u"select"_s}, {Qt::Key_Right, true, 2, u"select"_s},
             {Qt::Key_Return, false, 2, u"select"_s}, // review: nothing learned yet

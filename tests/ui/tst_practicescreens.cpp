@@ -196,6 +196,7 @@ private slots:
         QTest::keyClick(window, Qt::Key_2, Qt::ControlModifier);
         QTRY_VERIFY(shows(page.root(), u"4 DUE"_s));
 
+        QTest::keyClick(window, Qt::Key_Down); // the first mode card
         QTest::keyClick(window, Qt::Key_Return);
         QTRY_VERIFY(shows(page.root(), u"Flashcard Review"_s));
         QTest::keyClick(window, Qt::Key_Return);
@@ -242,6 +243,7 @@ private slots:
         QVERIFY(pressSoon(page.root(), u"Practice"_s));
         QTRY_VERIFY(shows(page.root(), u"4 DUE"_s));
         QQuickView* window = page.view.get();
+        QTest::keyClick(window, Qt::Key_Down);
         QTest::keyClick(window, Qt::Key_Return);
         QQuickItem* start = nullptr;
         QTRY_VERIFY((start = accessible(page.root(), QAccessible::Button, u"Start Review"_s)));

@@ -192,7 +192,7 @@ bool PracticeOverview::handleKey(int key, int modifiers)
     switch (key) {
     case Qt::Key_Left:
     case Qt::Key_Up:
-        next = std::max(0, m_current - 1);
+        next = std::max(0, m_current - 1); // from none, the first card
         break;
     case Qt::Key_Right:
     case Qt::Key_Down:
@@ -201,6 +201,8 @@ bool PracticeOverview::handleKey(int key, int modifiers)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space: {
+        if (m_current < 0)
+            return false;
         const QString mode = QString::fromUtf16(MODE_CARDS[m_current].mode);
         choose(mode);
         return m_mode == mode;

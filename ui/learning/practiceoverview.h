@@ -60,7 +60,7 @@ class PracticeOverview : public QObject
     Q_PROPERTY(QString progress READ progress NOTIFY statsChanged)
     // The mode cards, practiceMode values.
     Q_PROPERTY(QVariantList modes READ modesValue NOTIFY statsChanged)
-    // The mode card the arrow keys stand on, 0 to 2.
+    // The mode card the arrow keys stand on, 0 to 2; -1 until an arrow key is pressed.
     Q_PROPERTY(int current READ current NOTIFY currentChanged)
     // The counts are loading; after a failed load of them or of the library list, `error`
     // holds the store's message until a load succeeds.
@@ -118,7 +118,7 @@ private:
     QPointer<store::LibraryStore> m_libraries;
     QString m_mode = QStringLiteral("select");
     std::optional<PracticeStats> m_stats;
-    int m_current = 0;
+    int m_current = -1;
     int m_reloads = 0; // only the latest reload sets the counts
     store::LoadState m_load{this, false};
 };
