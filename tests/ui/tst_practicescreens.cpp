@@ -256,6 +256,13 @@ private slots:
         QVERIFY(back);
         QTest::mouseMove(window, back->mapToScene(back->boundingRect().center()).toPoint());
         QVERIFY(!ring(back));
+        // Reading order: the four tabs, then the screen's own controls.
+        for (const QString& name : {u"Libraries"_s, u"Practice"_s, u"My Progress"_s, u"Settings"_s}) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            QQuickItem* tab = accessible(page.root(), QAccessible::Button, name);
+            QVERIFY(tab);
+            QTRY_VERIFY2(tab->hasActiveFocus(), qPrintable(name));
+        }
         QTest::keyClick(window, Qt::Key_Tab);
         QTRY_VERIFY(back->hasActiveFocus());
         QVERIFY(ring(back));
@@ -282,6 +289,29 @@ private slots:
             window, Qt::LeftButton, {}, exit->mapToScene(exit->boundingRect().center()).toPoint());
         QTRY_VERIFY(shows(page.root(), u"Active library: Kitchen"_s));
         QVERIFY(!window->activeFocusItem()->inherits("QQuickAbstractButton"));
+    }
+
+    // The tab bar is in the Tab order: a tab is reached by key, shows its ring, and Space opens it.
+    void tabsReachedByTab()
+    {
+        QTemporaryDir dir;
+        MainPage page(dir.path());
+        QVERIFY2(page.root(), qPrintable(page.error()));
+        page.view->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(page.view.get()));
+        QQuickItem* tab = nullptr;
+        QTRY_VERIFY((tab = accessible(page.root(), QAccessible::Button, u"Practice"_s)));
+        const auto ring = [tab] {
+            const auto rings = tab->findChildren<QQuickItem*>(u"focus-ring"_s);
+            return !rings.isEmpty() && rings.first()->isVisible();
+        };
+        QVERIFY(!ring());
+        for (int presses = 0; presses < 20 && !tab->hasActiveFocus(); ++presses)
+            QTest::keyClick(page.view.get(), Qt::Key_Tab);
+        QVERIFY(tab->hasActiveFocus());
+        QVERIFY(ring());
+        QTest::keyClick(page.view.get(), Qt::Key_Space);
+        QTRY_VERIFY(shows(page.root(), u"4 DUE"_s));
     }
 
     // The flashcard and quiz modes end on the shared panel: its title, its line, its figures,

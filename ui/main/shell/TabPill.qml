@@ -20,6 +20,22 @@ Rectangle {
     Accessible.name: label
     Accessible.onPressAction: pill.activated()
 
+    // Reached by Tab only (a tap takes no focus), so the ring shows for keyboard focus alone.
+    activeFocusOnTab: true
+    Keys.onSpacePressed: pill.activated()
+    Keys.onReturnPressed: pill.activated()
+    Keys.onEnterPressed: pill.activated()
+    Rectangle {
+        objectName: "focus-ring"
+        anchors.fill: parent
+        anchors.margins: -3
+        visible: pill.activeFocus
+        color: "transparent"
+        radius: Theme.radiusPill
+        border.width: 2
+        border.color: Theme.accent
+    }
+
     Row {
         id: row
         anchors.centerIn: parent
