@@ -229,7 +229,7 @@ private slots:
         QTest::newRow("blank lines") << QByteArray("\r\n  \n\t\t\n") << WordListFault::Empty;
         QTest::newRow("BOM only") << QByteArray("\xEF\xBB\xBF") << WordListFault::Empty;
         QTest::newRow("NUL bytes") << QByteArray("cat;dog\n\0\0\x01\x02junk", 16) << WordListFault::NotText;
-        QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24);
+        QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20);
         QTest::newRow("image") << png << WordListFault::NotText;
         QByteArray junk;
         for (int i = 0; i < 400; ++i)
