@@ -67,7 +67,7 @@ double sizeOr(const store::SettingRows& rows, SettingKey key, double fallback)
 {
     bool ok = false;
     const double value = rows.text(key, {}).toDouble(&ok);
-    const store::NumberRange range = *store::settingSpec(key).range;
+    const store::NumberRange range = *store::settingEntry(key).range;
     return ok && std::isfinite(value) && value > 0 ? std::clamp(value, double(range.min), double(range.max))
                                                    : fallback;
 }

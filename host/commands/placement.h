@@ -22,10 +22,12 @@ inline constexpr double overlayBottomExtra = 40; // keeps clear of a bottom task
 [[nodiscard]] QPointF placeOverlay(const QString& position, QSizeF monitor, QSizeF overlay);
 
 // The overlay's size range, in logical pixels: the stored width's and height's.
-inline constexpr QSizeF overlayMinSize{double(store::settingSpec(store::SettingKey::OverlayWidth).range->min),
-    double(store::settingSpec(store::SettingKey::OverlayHeight).range->min)};
-inline constexpr QSizeF overlayMaxSize{double(store::settingSpec(store::SettingKey::OverlayWidth).range->max),
-    double(store::settingSpec(store::SettingKey::OverlayHeight).range->max)};
+inline constexpr QSizeF overlayMinSize{
+    double(store::settingEntry(store::SettingKey::OverlayWidth).range->min),
+    double(store::settingEntry(store::SettingKey::OverlayHeight).range->min)};
+inline constexpr QSizeF overlayMaxSize{
+    double(store::settingEntry(store::SettingKey::OverlayWidth).range->max),
+    double(store::settingEntry(store::SettingKey::OverlayHeight).range->max)};
 
 // A finite size brought into the overlay's range.
 [[nodiscard]] QSize clampOverlaySize(QSizeF size);

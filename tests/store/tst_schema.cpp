@@ -74,10 +74,10 @@ private slots:
         QCOMPARE(
             wait(db.select(u"SELECT value FROM settings WHERE key = 'seed_version'"_s)).first()[u"value"],
             QVariant(u"6"_s));
-        for (const SettingSpec& spec : SETTINGS) {
+        for (const SettingEntry& entry : SETTINGS) {
             const Rows row = wait(
-                db.select(u"SELECT value FROM settings WHERE key = $1"_s, QString::fromUtf16(spec.name)));
-            QCOMPARE(row.first()[u"value"].toString(), QString::fromUtf16(spec.defaultValue));
+                db.select(u"SELECT value FROM settings WHERE key = $1"_s, QString::fromUtf16(entry.name)));
+            QCOMPARE(row.first()[u"value"].toString(), QString::fromUtf16(entry.defaultValue));
         }
         QCOMPARE(store.count(u"SELECT COUNT(*) FROM progress"_s), 0);
         QCOMPARE(store.count(u"SELECT COUNT(*) FROM daily_activity"_s), 0);

@@ -92,13 +92,13 @@ private slots:
         SettingsStore settings(*store.page);
         QTRY_VERIFY(!settings.loading());
         QList<SettingKey> keys;
-        for (const SettingSpec& spec : SETTINGS) {
-            const QString name = QString::fromUtf16(spec.name);
-            QCOMPARE(settingKeyNamed(name), std::optional(spec.key));
-            QCOMPARE(settingName(spec.key), name);
-            QCOMPARE(storedValue(store, name), QString::fromUtf16(spec.defaultValue));
-            QCOMPARE(settings.setting(spec.key), settingDefault(spec.key));
-            keys.append(spec.key);
+        for (const SettingEntry& entry : SETTINGS) {
+            const QString name = QString::fromUtf16(entry.name);
+            QCOMPARE(settingKeyNamed(name), std::optional(entry.key));
+            QCOMPARE(settingName(entry.key), name);
+            QCOMPARE(storedValue(store, name), QString::fromUtf16(entry.defaultValue));
+            QCOMPARE(settings.setting(entry.key), settingDefault(entry.key));
+            keys.append(entry.key);
         }
         QCOMPARE(settingKeyNamed(u"Overlay_Theme"), std::nullopt);
         QCOMPARE(settingKeyNamed(u"seed_version"), std::nullopt);
@@ -109,8 +109,8 @@ private slots:
         for (const SettingKey key : keys) {
             QCOMPARE(settings.setting(key), u"7 of "_s + settingName(key));
             QCOMPARE(rows.value(key),
-                settingSpec(key).secret() ? std::nullopt : std::optional(settings.setting(key)));
-            QCOMPARE(isSecretSetting(settingName(key)), settingSpec(key).secret());
+                settingEntry(key).secret() ? std::nullopt : std::optional(settings.setting(key)));
+            QCOMPARE(isSecretSetting(settingName(key)), settingEntry(key).secret());
         }
         QVERIFY(wait(readSettingRows(store.db, {SettingKey::AuthToken})).isEmpty());
 

@@ -61,7 +61,7 @@ private slots:
             const QQuickItem* slider
                 = accessible(page.root(), QAccessible::Slider, QString::fromUtf16(label));
             QVERIFY2(slider, qPrintable(QString::fromUtf16(label)));
-            const store::SliderSteps steps = store::settingSpec(key).slider.value();
+            const store::SliderSteps steps = store::settingEntry(key).slider.value();
             QCOMPARE(slider->property("from").toInt(), steps.from);
             QCOMPARE(slider->property("to").toInt(), steps.to);
             QCOMPARE(slider->property("stepSize").toInt(), steps.step);

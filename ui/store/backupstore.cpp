@@ -13,9 +13,9 @@ QCoro::Task<BackupTables> fetchBackupTables(DatabaseBridge& db)
     tables.daily = co_await db.select(u"SELECT * FROM daily_activity"_s);
     QStringList marks;
     QVariantList leftOut;
-    for (const SettingSpec& spec : SETTINGS) {
-        if (!spec.inBackups()) {
-            leftOut.append(QString::fromUtf16(spec.name));
+    for (const SettingEntry& entry : SETTINGS) {
+        if (!entry.inBackups()) {
+            leftOut.append(QString::fromUtf16(entry.name));
             marks.append(u"$%1"_s.arg(leftOut.size()));
         }
     }

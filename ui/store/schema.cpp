@@ -122,9 +122,9 @@ QCoro::Task<> createAndSeed(DatabaseBridge& db, const QList<BuiltinLibrary>& lib
         co_await db.execute(u"PRAGMA application_id = %1"_s.arg(APPLICATION_ID));
     co_await createTables(db);
 
-    for (const SettingSpec& spec : SETTINGS) {
+    for (const SettingEntry& entry : SETTINGS) {
         co_await db.execute(u"INSERT OR IGNORE INTO settings (key, value) VALUES ($1, $2)"_s,
-            QString::fromUtf16(spec.name), QString::fromUtf16(spec.defaultValue));
+            QString::fromUtf16(entry.name), QString::fromUtf16(entry.defaultValue));
     }
 
     const Rows version = co_await db.select(

@@ -56,7 +56,7 @@ enum class SettingPrivacy {
     Secret, // protected at rest, never logged, shown or exported
 };
 
-struct SettingSpec
+struct SettingEntry
 {
     SettingKey key;
     const char16_t* name; // stored names and defaults are what existing stores hold
@@ -73,7 +73,7 @@ struct SettingSpec
 // has faded in.
 inline constexpr int shortestOverlayInterval = 1000;
 
-inline constexpr std::array<SettingSpec, 21> SETTINGS{{
+inline constexpr std::array<SettingEntry, 21> SETTINGS{{
     {SettingKey::OverlayInterval, u"overlay_interval", u"10000", NumberRange{shortestOverlayInterval}},
     {SettingKey::OverlayEnabled, u"overlay_enabled", u"true"},
     {SettingKey::OverlayPosition, u"overlay_position", u"top-right"},
@@ -140,26 +140,26 @@ inline constexpr std::array<const char16_t*, 8> OVERLAY_POSITIONS{
 // Written by the store's initialisation only; not one of the settings.
 inline constexpr char16_t seedVersionKey[] = u"seed_version";
 
-[[nodiscard]] constexpr const SettingSpec& settingSpec(SettingKey key)
+[[nodiscard]] constexpr const SettingEntry& settingEntry(SettingKey key)
 {
     return SETTINGS[static_cast<std::size_t>(key)];
 }
 
 [[nodiscard]] inline QString settingName(SettingKey key)
 {
-    return QString::fromUtf16(settingSpec(key).name);
+    return QString::fromUtf16(settingEntry(key).name);
 }
 
 [[nodiscard]] inline QString settingDefault(SettingKey key)
 {
-    return QString::fromUtf16(settingSpec(key).defaultValue);
+    return QString::fromUtf16(settingEntry(key).defaultValue);
 }
 
 [[nodiscard]] inline std::optional<SettingKey> settingKeyNamed(QStringView name)
 {
-    for (const SettingSpec& spec : SETTINGS) {
-        if (name == QStringView(spec.name))
-            return spec.key;
+    for (const SettingEntry& entry : SETTINGS) {
+        if (name == QStringView(entry.name))
+            return entry.key;
     }
     return std::nullopt;
 }
@@ -167,7 +167,7 @@ inline constexpr char16_t seedVersionKey[] = u"seed_version";
 [[nodiscard]] inline bool isSecretSetting(QStringView name)
 {
     const std::optional<SettingKey> key = settingKeyNamed(name);
-    return key && settingSpec(*key).secret();
+    return key && settingEntry(*key).secret();
 }
 
 [[nodiscard]] inline QString overlayPositionName(OverlayPosition position)
@@ -216,21 +216,21 @@ constexpr std::optional<int> wholeNumber(const char16_t* text)
 consteval bool tableIsSound()
 {
     for (std::size_t i = 0; i < SETTINGS.size(); ++i) {
-        const SettingSpec& spec = SETTINGS[i];
-        if (static_cast<std::size_t>(spec.key) != i)
+        const SettingEntry& entry = SETTINGS[i];
+        if (static_cast<std::size_t>(entry.key) != i)
             return false; // the table is indexed by key
         for (std::size_t j = 0; j < i; ++j) {
-            if (sameText(SETTINGS[j].name, spec.name))
+            if (sameText(SETTINGS[j].name, entry.name))
                 return false;
         }
-        if (spec.range) {
-            const std::optional<int> value = wholeNumber(spec.defaultValue);
-            if (!value || *value < spec.range->min || *value > spec.range->max)
+        if (entry.range) {
+            const std::optional<int> value = wholeNumber(entry.defaultValue);
+            if (!value || *value < entry.range->min || *value > entry.range->max)
                 return false;
         }
-        if (spec.slider
-            && (!spec.range || spec.slider->from < spec.range->min || spec.slider->to > spec.range->max
-                || spec.slider->from >= spec.slider->to || spec.slider->step <= 0))
+        if (entry.slider
+            && (!entry.range || entry.slider->from < entry.range->min || entry.slider->to > entry.range->max
+                || entry.slider->from >= entry.slider->to || entry.slider->step <= 0))
             return false;
     }
     return true;
@@ -239,13 +239,13 @@ consteval bool tableIsSound()
 } // namespace detail
 
 static_assert(detail::tableIsSound(), "keys in order, names unique, number defaults and sliders in range");
-static_assert(detail::sameText(settingSpec(SettingKey::OverlayPosition).defaultValue,
+static_assert(detail::sameText(settingEntry(SettingKey::OverlayPosition).defaultValue,
     OVERLAY_POSITIONS[static_cast<std::size_t>(OverlayPosition::TopRight)]));
 
 // The default of a number setting.
 [[nodiscard]] constexpr int defaultNumber(SettingKey key)
 {
-    return detail::wholeNumber(settingSpec(key).defaultValue).value_or(0);
+    return detail::wholeNumber(settingEntry(key).defaultValue).value_or(0);
 }
 
 } // namespace mirvo::store

@@ -143,7 +143,7 @@ QCoro::Task<SettingRows> readSettingRows(DatabaseBridge& db, QList<SettingKey> k
     QStringList marks;
     QVariantList names;
     for (const SettingKey key : keys) {
-        if (settingSpec(key).secret())
+        if (settingEntry(key).secret())
             continue;
         names.append(settingName(key));
         marks.append(u"$%1"_s.arg(names.size()));

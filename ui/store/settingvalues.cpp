@@ -23,7 +23,7 @@ std::optional<int> leadingInteger(QStringView text)
 std::optional<int> settingNumber(SettingKey key, QStringView stored)
 {
     const std::optional<int> value = leadingInteger(stored);
-    const std::optional<NumberRange>& range = settingSpec(key).range;
+    const std::optional<NumberRange>& range = settingEntry(key).range;
     if (!value || !range)
         return value;
     return std::clamp(*value, range->min, range->max);

@@ -181,7 +181,7 @@ private:
     [[nodiscard]] int number(Key key) const;
     [[nodiscard]] static SliderRange sliderOf(Key key)
     {
-        return SliderRange(*store::settingSpec(key).slider);
+        return SliderRange(*store::settingEntry(key).slider);
     }
     store::PageContext& page();
     QCoro::Task<> write(Key key, QString value);
